@@ -1,0 +1,42 @@
+#include "jobs.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "textio.h"
+
+namespace {
+
+const char* const JOBS[2][3] = {
+    {"g16 N.gjf N.out", "g16 N-1.gjf N-1.out", "g16 N+1.gjf N+1.out"},
+    {"g16 < N.gjf > N.out", "g16 < N-1.gjf > N-1.out", "g16 < N+1.gjf > N+1.out"},
+};
+const char* const LISTINGS[3] = {"N.out", "N-1.out", "N+1.out"};
+
+// Removes a listing left by an earlier evaluation; fatal when one stays.
+void remove_stale(const char* name) {
+    if (std::remove(name) == 0) return;
+    struct stat st;
+    if (stat(name, &st) == 0) fatal(IOKIND::REMOVE_FAILURE, name);
+}
+
+} // namespace
+
+const char* JOBCOMMAND(std::int32_t ISYS, int job) { return JOBS[ISYS == 1 ? 0 : 1][job]; }
+
+const char* CLEANCOMMAND(std::int32_t ISYS) {
+    return ISYS == 1 ? "del N.* N+1.* N-1.*" : "rm -f N.* N+1.* N-1.*";
+}
+
+const char* LISTINGNAME(int job) { return LISTINGS[job]; }
+
+void RUNG16(std::int32_t ISYS, bool echo) {
+    for (int job = 0; job < 3; ++job) {
+        if (echo) write_list({"Running: ", JOBCOMMAND(ISYS, job)});
+        remove_stale(LISTINGNAME(job));
+        RUNCMD(JOBCOMMAND(ISYS, job));
+    }
+}
+
+void DELWORK(std::int32_t ISYS) { RUNCMD(CLEANCOMMAND(ISYS)); }

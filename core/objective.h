@@ -1,0 +1,24 @@
+// One evaluation of J and J^2 at w: decks, jobs, listings, result lines.
+#pragma once
+
+#include <cstdint>
+
+// The five values read and what is made of them.
+struct JPOINT {
+    double HOMO_N, HOMO_NP1, E_N, E_NM1, E_NP1;
+    double DEV1, DEV2; // (HOMO_N + E_NM1) - E_N and (HOMO_NP1 + E_N) - E_NP1
+    double J, J2;      // |DEV1| + |DEV2| and DEV1^2 + DEV2^2, not the square of J
+};
+
+// Combines the five values in the order of operations that the results depend on.
+JPOINT COMBINE(double HOMO_N, double HOMO_NP1, double E_N, double E_NM1, double E_NP1);
+
+// The steps both variants share: decks, the three jobs, the five values.
+JPOINT EVALUATE(std::int32_t ISYS, bool echo, double w);
+
+// The tuner's objective: echoes the jobs, prints the result line and an empty line, gives J^2.
+double FUNC(std::int32_t ISYS, double w);
+
+// The scanner's evaluation: prints the result line; with IVERB 1 also echoes the jobs and
+// prints the five values and an empty line.
+void CALCJ(std::int32_t ISYS, std::int32_t IVERB, double w);

@@ -1,0 +1,13 @@
+// The platform kind both programs run with.
+#pragma once
+
+#include <cstdint>
+
+// 1: the Windows command forms and the wait for Enter at the end; 2: the Unix command forms.
+// A build with RANGE_UNIX_COMMANDS takes 2, for clusters whose g16 reads the deck on standard
+// input and that have no del.
+#ifdef RANGE_UNIX_COMMANDS
+inline constexpr std::int32_t PLATFORM_ISYS = 2;
+#else
+inline constexpr std::int32_t PLATFORM_ISYS = 1;
+#endif

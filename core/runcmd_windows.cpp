@@ -1,0 +1,34 @@
+// Runs a command through the system directory's cmd.exe.
+#include "jobs.h"
+
+#include <cstdio>
+#include <windows.h>
+
+int RUNCMD(const std::string& command) {
+    std::string text = command;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    std::fflush(stdout);
+    std::fflush(stderr);
+
+    char sysdir[MAX_PATH + 1];
+    UINT n = GetSystemDirectoryA(sysdir, sizeof sysdir);
+    if (n == 0 || n > MAX_PATH) return -1;
+    std::string line = std::string(sysdir, n) + "\\cmd.exe /c " + text;
+
+    STARTUPINFOA si;
+    ZeroMemory(&si, sizeof si);
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    ZeroMemory(&pi, sizeof pi);
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return -1;
+    int result = -1;
+    DWORD code = 0;
+    if (WaitForSingleObject(pi.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+        GetExitCodeProcess(pi.hProcess, &code))
+        result = static_cast<int>(code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return result;
+}
