@@ -1,0 +1,192 @@
+// The deck writer: the range-separation suffix, the route rule and the charge rule.
+#include "deck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "test_support.h"
+#include "textio.h"
+
+namespace {
+
+const std::string NL(EOL);
+
+std::string lines(std::initializer_list<std::string> ls) {
+    std::string s;
+    for (const std::string& l : ls) s += l + NL;
+    return s;
+}
+
+TEST(Suffix, CodeOfW) {
+    struct CASE {
+        double w;
+        const char* digits;
+    } cases[] = {
+        {0.2, "02000"},
+        {0.00025, "00003"},   // product exactly 2.5: away from zero
+        {0.12345, "01235"},   // product exactly 1234.5
+        {0.00015, "00001"},   // product 1.4999999999999998
+        {0.00004, "00000"},
+        {-0.00004, "00000"},
+        {9.99994, "99999"},
+        {9.99995, "*****"},   // product 99999.5 gives 100000
+        {10.0, "*****"},
+        {-0.1, "*****"},
+        {1e300, "*****"},
+        {-1e300, "*****"},
+        {std::numeric_limits<double>::infinity(), "*****"},
+        {std::nan(""), "*****"},
+        {214748.3647, "*****"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.w);
+        std::string d = c.digits;
+        EXPECT_EQ(IOPSUFFIX(c.w), " IOp(3/107=" + d + "00000,3/108=" + d + "00000) ");
+    }
+    EXPECT_EQ(wcode(0.00025), 3);
+    EXPECT_EQ(wcode(-0.00025), -3);
+    EXPECT_EQ(wcode(0.32499999999999996), 3250);
+}
+
+TEST(ChargeLine, OnlyTheNeutralSingletLineMatches) {
+    struct CASE {
+        const char* line;
+        bool match;
+    } cases[] = {
+        {"0 1", true},        {"0,1", true},       {"  0  1", true},    {"0 , 1", true},
+        {"\t0\t1\t", true},   {"0 1   ", true},    {"0, 1", true},      {"H 0.0 1.0 0.0", false},
+        {"C 2 1.40 1 120.0", false}, {"0 3", false}, {"0 1 0 1", false}, {"# x 0,1", false},
+        {"01", false},        {"0,,1", false},     {"-0 1", false},     {"1 2", false},
+        {"", false},          {"0", false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(is_neutral_charge_line(c.line), c.match);
+    }
+}
+
+struct DECKS {
+    std::string N, NM1, NP1;
+};
+
+DECKS run_makegjf(const std::string& tmpl, double w) {
+    put_file("template.gjf", tmpl);
+    MAKEGJF(w);
+    return {get_file("N.gjf"), get_file("N-1.gjf"), get_file("N+1.gjf")};
+}
+
+TEST(MakeGjf, WaterTemplate) {
+    SCRATCH dir;
+    DECKS d = run_makegjf("%mem=1GB\n"
+                          "# LC-wPBE/6-31G(d) scf=tight   \n"
+                          "\n"
+                          "water  \n"
+                          "\n"
+                          "0 1\n"
+                          " O 0.0 0.0 0.1173\t\n"
+                          "H 0.0 0.7572 -0.4692\n"
+                          "H 0.0 -0.7572 -0.4692\n"
+                          "   \n",
+                          0.2);
+    auto deck = [](const char* charge) {
+        return lines({"%mem=1GB", "# LC-wPBE/6-31G(d) scf=tight IOp(3/107=0200000000,3/108=0200000000)",
+                      "", "water", "", charge, " O 0.0 0.0 0.1173\t", "H 0.0 0.7572 -0.4692",
+                      "H 0.0 -0.7572 -0.4692", ""});
+    };
+    EXPECT_EQ(d.N, deck("0 1"));
+    EXPECT_EQ(d.NM1, deck("1 2"));
+    EXPECT_EQ(d.NP1, deck("-1 2"));
+    EXPECT_TRUE(std::filesystem::exists("template.gjf"));
+}
+
+TEST(MakeGjf, EveryMatchingLineIsTreated) {
+    SCRATCH dir;
+    // Two job steps: both route lines get the options, both charge lines are set; a title
+    // with "#" gets the options too. Geometry with "0 1" in it stays as it is.
+    DECKS d = run_makegjf("#p m/b\n\ntitle #1\n\n0,1\nH 0.0 1.0 0.0\n\n--Link1--\n# m/b guess=read\n"
+                          "\nt2\n\n  0  1\n",
+                          0.12345);
+    const std::string S = " IOp(3/107=0123500000,3/108=0123500000)";
+    auto deck = [&](const char* charge) {
+        return lines({"#p m/b" + S, "", "title #1" + S, "", charge, "H 0.0 1.0 0.0", "",
+                      "--Link1--", "# m/b guess=read" + S, "", "t2", "", charge});
+    };
+    EXPECT_EQ(d.N, deck("0 1"));
+    EXPECT_EQ(d.NM1, deck("1 2"));
+    EXPECT_EQ(d.NP1, deck("-1 2"));
+}
+
+TEST(MakeGjf, RouteLineWithChargeTextKeepsItsRoute) {
+    SCRATCH dir;
+    DECKS d = run_makegjf("# x 0,1\n", 0.0);
+    EXPECT_EQ(d.NP1, lines({"# x 0,1 IOp(3/107=0000000000,3/108=0000000000)"}));
+}
+
+TEST(MakeGjf, LinesAreCutAt200Characters) {
+    SCRATCH dir;
+    std::string route = "#" + std::string(169, 'r');   // last non-blank in column 170
+    std::string longline(250, 'g');
+    DECKS d = run_makegjf(route + "\n" + longline + "\n" + "#" + std::string(200, 's') + "\n", 0.2);
+    EXPECT_EQ(d.N, lines({route + std::string(" IOp(3/107=0200000000,3/108=0200000000)").substr(0, 30),
+                          longline.substr(0, 200), "#" + std::string(199, 's')}));
+}
+
+TEST(MakeGjf, UnmatchedTemplateGivesThreeEqualDecks) {
+    SCRATCH dir;
+    DECKS d = run_makegjf("# m\n\nt\n\n0 3\nO 0 0 0\n", 0.3);
+    EXPECT_EQ(d.N, d.NM1);
+    EXPECT_EQ(d.N, d.NP1);
+    EXPECT_NE(d.N.find(NL + "0 3" + NL), std::string::npos);
+}
+
+TEST(MakeGjf, CrLfTemplateGivesTheSameDecksAndEmptyGivesEmpty) {
+    SCRATCH dir;
+    const std::string lf = "# m/b\n\nt\n\n0 1\nO 0 0 0\n\n";
+    std::string crlf;
+    for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    DECKS a = run_makegjf(lf, 0.25);
+    DECKS b = run_makegjf(crlf, 0.25);
+    EXPECT_EQ(a.N, b.N);
+    EXPECT_EQ(a.NM1, b.NM1);
+    EXPECT_EQ(a.NP1, b.NP1);
+    DECKS e = run_makegjf("", 0.25);
+    EXPECT_EQ(e.N, "");
+    EXPECT_EQ(e.NM1, "");
+    EXPECT_EQ(e.NP1, "");
+    // no line end after the last line: still one deck line for it
+    DECKS n = run_makegjf("# m", 0.25);
+    EXPECT_EQ(n.N, lines({"# m IOp(3/107=0250000000,3/108=0250000000)"}));
+}
+
+TEST(MakeGjf, MissingTemplateTouchesNoDeck) {
+    SCRATCH dir;
+    put_file("N.gjf", "old");
+    try {
+        MAKEGJF(0.2);
+        FAIL();
+    } catch (const FATALIO& e) {
+        EXPECT_EQ(e.KIND, IOKIND::FILE_NOT_FOUND);
+        EXPECT_EQ(e.SUBJECT, "template.gjf");
+    }
+    EXPECT_EQ(get_file("N.gjf"), "old");
+}
+
+TEST(MakeGjf, DeckThatCannotBeCreatedAfterTheOthersWereEmptied) {
+    SCRATCH dir;
+    put_file("template.gjf", "# m\n");
+    put_file("N.gjf", "old");
+    std::filesystem::create_directory("N-1.gjf");
+    try {
+        MAKEGJF(0.2);
+        FAIL();
+    } catch (const FATALIO& e) {
+        EXPECT_EQ(e.KIND, IOKIND::OPEN_FAILURE);
+        EXPECT_EQ(e.SUBJECT, "N-1.gjf");
+    }
+    EXPECT_EQ(get_file("N.gjf"), "");
+    EXPECT_FALSE(std::filesystem::exists("N+1.gjf"));
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+// Helpers shared by the unit tests: scratch folders, small files, captured console output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// A fresh folder that becomes the working directory for the life of the object.
+struct SCRATCH {
+    std::filesystem::path OLD;
+    std::filesystem::path DIR;
+    SCRATCH() {
+        OLD = std::filesystem::current_path();
+        const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(t->test_suite_name()) + "." + t->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        DIR = std::filesystem::temp_directory_path() / ("rangetest-" + name);
+        std::filesystem::remove_all(DIR);
+        std::filesystem::create_directories(DIR);
+        std::filesystem::current_path(DIR);
+    }
+    ~SCRATCH() {
+        std::filesystem::current_path(OLD);
+        std::error_code ec;
+        std::filesystem::remove_all(DIR, ec);
+    }
+};
+
+inline void put_file(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out << bytes;
+}
+
+inline std::string get_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
