@@ -36,19 +36,27 @@ JPOINT EVALUATE(std::int32_t ISYS, bool echo, double w) {
     return COMBINE(HOMO_N, HOMO_NP1, E_N, E_NM1, E_NP1);
 }
 
-double FUNC(std::int32_t ISYS, double w) {
-    JPOINT P = EVALUATE(ISYS, true, w);
+void PRINT_FUNC(double w, const JPOINT& P) {
     write_f("(' w:',f12.6,'   J:',f20.10,'   J^2:',f20.10)", w, P.J, P.J2);
     write_list({});
-    return P.J2;
 }
 
-void CALCJ(std::int32_t ISYS, std::int32_t IVERB, double w) {
-    JPOINT P = EVALUATE(ISYS, IVERB == 1, w);
+void PRINT_CALCJ(std::int32_t IVERB, double w, const JPOINT& P) {
     write_f("(' w:',f12.6,'   J:',f16.8,'   J^2:',f16.8)", w, P.J, P.J2);
     if (IVERB == 1) {
         write_f("(' E_HOMO(N):',f11.5,'   E_HOMO(N+1):',f11.5)", P.HOMO_N, P.HOMO_NP1);
         write_f("(' E(N):',f16.6,'   E(N-1):',f16.6,'   E(N+1):',f16.6)", P.E_N, P.E_NM1, P.E_NP1);
         write_list({});
     }
+}
+
+double FUNC(std::int32_t ISYS, double w) {
+    JPOINT P = EVALUATE(ISYS, true, w);
+    PRINT_FUNC(w, P);
+    return P.J2;
+}
+
+void CALCJ(std::int32_t ISYS, std::int32_t IVERB, double w) {
+    JPOINT P = EVALUATE(ISYS, IVERB == 1, w);
+    PRINT_CALCJ(IVERB, w, P);
 }

@@ -16,6 +16,10 @@ JPOINT COMBINE(double HOMO_N, double HOMO_NP1, double E_N, double E_NM1, double 
 // The steps both variants share: decks, the three jobs, the five values.
 JPOINT EVALUATE(std::int32_t ISYS, bool echo, double w);
 
+// The result lines of each variant; w as passed, not as rounded for the decks.
+void PRINT_FUNC(double w, const JPOINT& P);
+void PRINT_CALCJ(std::int32_t IVERB, double w, const JPOINT& P);
+
 // The tuner's objective: echoes the jobs, prints the result line and an empty line, gives J^2.
 double FUNC(std::int32_t ISYS, double w);
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <cstdlib>
 
 // A fresh folder that becomes the working directory for the life of the object.
 struct SCRATCH {
@@ -40,4 +41,40 @@ inline std::string get_file(const std::string& name) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+// Runs body with standard input read from the bytes given, then restores it.
+template <class BODY> void with_stdin(const std::string& input, BODY body) {
+    put_file(".stdin", input);
+    std::fflush(stdin);
+    int saved = dup(0);
+    int fd = open(".stdin", O_RDONLY);
+    dup2(fd, 0);
+    close(fd);
+    std::clearerr(stdin);
+    struct RESTORE {
+        int saved;
+        ~RESTORE() {
+            dup2(saved, 0);
+            close(saved);
+            std::clearerr(stdin);
+        }
+    } restore{saved};
+    body();
+}
+
+// Runs body with PATH starting with dir.
+template <class BODY> void with_path_first(const std::string& dir, BODY body) {
+    const char* old = std::getenv("PATH");
+    std::string saved = old != nullptr ? old : "";
+    setenv("PATH", (dir + ":" + saved).c_str(), 1);
+    struct RESTORE {
+        std::string saved;
+        ~RESTORE() { setenv("PATH", saved.c_str(), 1); }
+    } restore{saved};
+    body();
 }

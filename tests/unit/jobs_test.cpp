@@ -1,0 +1,106 @@
+// The job launcher: command forms, echo lines, order, stale listings, clean-up.
+#include "jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+#include "fatal.h"
+
+#include "test_support.h"
+
+namespace {
+
+// A g16 of the test's own that logs how it was called and what it saw.
+void fake_g16(const std::string& body) {
+    std::filesystem::create_directory("bin");
+    put_file("bin/g16", "#!/bin/sh\n" + body);
+    chmod("bin/g16", 0755);
+}
+
+TEST(RunCmd, StatusOfTheShell) {
+    SCRATCH dir;
+    EXPECT_EQ(RUNCMD("exit 0"), 0);
+    EXPECT_EQ(RUNCMD("exit 3"), 3);
+    EXPECT_EQ(RUNCMD("kill -9 $$"), 128 + 9);
+    EXPECT_EQ(RUNCMD("no-such-command-here 2>/dev/null"), 127);
+    // runs in the working directory; trailing blanks are not passed on
+    EXPECT_EQ(RUNCMD("test \"$(pwd)\" = \"" + dir.DIR.string() + "\"   "), 0);
+    EXPECT_EQ(RUNCMD("printf '%s|' x   > out.txt"), 0);
+    EXPECT_EQ(get_file("out.txt"), "x|");
+}
+
+TEST(RunG16, EchoLinesPrecedeTheirOwnJobInOrder) {
+    SCRATCH dir;
+    fake_g16("echo \"job $*\"\n");
+    struct CASE {
+        std::int32_t ISYS;
+        bool echo;
+        const char* expected;
+    } cases[] = {
+        {1, true,
+         " Running: g16 N.gjf N.out\njob N.gjf N.out\n Running: g16 N-1.gjf N-1.out\n"
+         "job N-1.gjf N-1.out\n Running: g16 N+1.gjf N+1.out\njob N+1.gjf N+1.out\n"},
+        {1, false, "job N.gjf N.out\njob N-1.gjf N-1.out\njob N+1.gjf N+1.out\n"},
+        {2, true,
+         " Running: g16 < N.gjf > N.out\n Running: g16 < N-1.gjf > N-1.out\n"
+         " Running: g16 < N+1.gjf > N+1.out\n"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.ISYS);
+        for (const char* deck : {"N.gjf", "N-1.gjf", "N+1.gjf"}) put_file(deck, deck);
+        with_path_first(dir.DIR.string() + "/bin", [&] {
+            testing::internal::CaptureStdout();
+            RUNG16(c.ISYS, c.echo);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected);
+        });
+    }
+    // With the Unix forms the job's output is the listing.
+    EXPECT_EQ(get_file("N-1.out"), "job \n");
+}
+
+TEST(RunG16, StaleListingsGoBeforeEachJobAndFailuresAreIgnored) {
+    SCRATCH dir;
+    // This g16 writes a listing only for the cation, and always fails.
+    fake_g16("case \"$1\" in N-1.gjf) echo new > \"$2\";; esac\nexit 5\n");
+    for (const char* name : {"N.out", "N-1.out", "N+1.out"}) put_file(name, "stale");
+    with_path_first(dir.DIR.string() + "/bin", [&] { RUNG16(1, false); });
+    EXPECT_FALSE(std::filesystem::exists("N.out"));
+    EXPECT_EQ(get_file("N-1.out"), "new\n");
+    EXPECT_FALSE(std::filesystem::exists("N+1.out"));
+}
+
+TEST(RunG16, ListingThatCannotBeRemovedIsFatal) {
+    SCRATCH dir;
+    std::filesystem::create_directories("N.out/inside");
+    try {
+        RUNG16(2, false);
+        FAIL();
+    } catch (const FATALIO& e) {
+        EXPECT_EQ(e.KIND, IOKIND::REMOVE_FAILURE);
+        EXPECT_EQ(e.SUBJECT, "N.out");
+    }
+}
+
+TEST(DelWork, RemovesTheWorkFilesAndKeepsTheTemplate) {
+    SCRATCH dir;
+    for (std::int32_t ISYS : {1, 2}) {
+        SCOPED_TRACE(ISYS);
+        for (const char* name : {"template.gjf", "N.gjf", "N-1.gjf", "N+1.gjf", "N.out", "N-1.out",
+                                 "N+1.out", "N.chk", "NN.gjf"})
+            put_file(name, "x");
+        with_path_first(SUBSTITUTE_DIR, [&] {
+            testing::internal::CaptureStdout();
+            DELWORK(ISYS);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // no line of its own
+        });
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator("."))
+            left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"NN.gjf", "template.gjf"}));
+    }
+}
+
+} // namespace

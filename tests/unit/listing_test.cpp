@@ -1,0 +1,204 @@
+// The listing reader on real Gaussian listings and on small fixtures that show each failure.
+#include "listing.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+const std::string LISTINGS = LISTINGS_DIR;
+
+// The kind of the fatal error that body ends with, with its subject.
+template <class BODY> IOKIND fatal_kind(BODY body, std::string* subject = nullptr) {
+    try {
+        body();
+    } catch (const FATALIO& e) {
+        if (subject != nullptr) *subject = e.SUBJECT;
+        return e.KIND;
+    }
+    ADD_FAILURE() << "no fatal error";
+    return IOKIND::BAD_SETTING;
+}
+
+struct REAL {
+    const char* file;
+    double homo;    // NAN when the label is missing
+    double escf;
+};
+
+TEST(RealListings, FirstOccurrenceOfEachLabel) {
+    if (!std::filesystem::exists(LISTINGS)) GTEST_SKIP() << "no listings folder";
+    const REAL cases[] = {
+        {"cc16_dvb_sp.out", -0.15308, -382.308266602},
+        {"cc16_dvb_gopt.out", -0.15689, -382.294279146}, // the first of five steps
+        {"cd16_output.txt.issue754.log", -0.23516, -154.429643325}, // alpha, not beta
+        {"cd16_1615.log", -0.75040, -94.4164186101},
+        {"cd16_mp2_avdz_freq_tight.log", -0.44889, -549.837499284},
+        {"cd09_irc_point.log", -0.19096, -958.613979345},       // CR LF line ends
+        {"cd03_dvb_un_sp.out", -0.36976, -382.081392623},        // CR LF, E(UB+HF-LYP)
+        {"cd09_benzene_freq.log", -0.35474, 0.0349527236288},    // energy with an exponent
+        {"cd09_OPT_oniom.log", -0.30794, 0.487314022827},
+        {"cd09_di-iodophenyl.log", -0.33117, -14063.7511234},   // asterisk core fields above
+        {"cd03_NIST_CCCBDB_1himidaz_m1b1.out", -0.81133, -131.520096913}, // "-.81133"
+    };
+    for (const REAL& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing::internal::CaptureStdout();
+        double homo = GETHOMO(LISTINGS + "/" + c.file);
+        double escf = GETESCF(LISTINGS + "/" + c.file);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // nothing to say when found
+        EXPECT_EQ(homo, c.homo);
+        EXPECT_EQ(escf, c.escf);
+    }
+}
+
+TEST(RealListings, FailedJobsReportTheMissingLabel) {
+    if (!std::filesystem::exists(LISTINGS)) GTEST_SKIP() << "no listings folder";
+    SCRATCH dir;
+    struct CASE {
+        const char* file;
+        bool homo_missing, escf_missing;
+    } cases[] = {
+        {"cu16_scf_convergence_cycles.out", true, false},
+        {"cu16_zmatrix.out", true, true},
+        {"cd09_stopiter_gaussian.out", true, true},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string path = LISTINGS + "/" + c.file;
+        if (c.homo_missing) {
+            testing::internal::CaptureStdout();
+            std::string subject;
+            with_stdin("\n", [&] {
+                EXPECT_EQ(fatal_kind([&] { GETHOMO(path); }, &subject), IOKIND::END_OF_FILE);
+            });
+            EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                      " Error in finding Alpha virt. eigenvalues" + std::string(EOL));
+            EXPECT_EQ(subject, path);
+        }
+        if (c.escf_missing) {
+            testing::internal::CaptureStdout();
+            with_stdin("\n", [&] {
+                EXPECT_EQ(fatal_kind([&] { GETESCF(path); }), IOKIND::END_OF_FILE);
+            });
+            EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                      " Error in finding SCF Done:" + std::string(EOL));
+        } else {
+            EXPECT_EQ(GETESCF(path), -308.254664650);
+        }
+    }
+}
+
+const std::string OCC = " Alpha  occ. eigenvalues -- ";
+const std::string VIRT = " Alpha virt. eigenvalues -- ";
+
+TEST(Fixtures, ValuesTakenFromTheirPlaces) {
+    SCRATCH dir;
+    struct CASE {
+        const char* name;
+        std::string listing;
+        double homo, escf;
+    } cases[] = {
+        {"one value", OCC + "  -0.30000\n" + VIRT + "   0.10000\n SCF Done:  E(R) =  -1.5  A\n",
+         -0.30, -1.5},
+        {"five values",
+         OCC + "  -1.00000  -0.90000  -0.80000  -0.70000  -0.60000\n" + VIRT + "   0.1\n"
+             " SCF Done:  E(R) = -2.25 = 7\n",
+         -0.60, -2.25},
+        {"full field", OCC + "-100.12345\n" + VIRT + "\n SCF Done: E=-3\n", -100.12345, -3.0},
+        {"run together", OCC + "-100.12345-200.54321\n" + VIRT + "\n SCF Done: x=4,5\n",
+         -200.54321, 4.0},
+        {"wider than a field", OCC + "-1100.12345\n" + VIRT + "\n SCF Done: =5\n", 1100.12345,
+         5.0},
+        {"trailing blanks", OCC + "  -0.25000     \r\n" + VIRT + "\r\n SCF Done: = 6 \r\n", -0.25,
+         6.0},
+        {"first of several", OCC + "  -0.11111\n" + VIRT + "\n SCF Done: = 7\n" + OCC +
+                                 "  -0.22222\n" + VIRT + "\n SCF Done: = 8\n",
+         -0.11111, 7.0},
+        {"beta after alpha",
+         OCC + "  -0.40000\n" + VIRT + "   0.1\n  Beta  occ. eigenvalues --   -0.50000\n"
+               "  Beta virt. eigenvalues --    0.2\n SCF Done: = 9\n",
+         -0.40, 9.0},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_file("N.out", c.listing);
+        EXPECT_EQ(GETHOMO("N.out"), c.homo);
+        EXPECT_EQ(GETESCF("N.out"), c.escf);
+    }
+}
+
+TEST(Fixtures, LabelsMustMatchExactlyWithin200Characters) {
+    SCRATCH dir;
+    struct CASE {
+        const char* name;
+        std::string listing;
+        bool escf;
+    } cases[] = {
+        {"beyond column 200", std::string(195, ' ') + "SCF Done: = 1\n", true},
+        {"small letters", " scf done: = 1\n", true},
+        {"small letters", OCC + " -0.1\n alpha virt. eigenvalues -- 0.1\n", false},
+        {"empty listing", "", true},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_file("N.out", c.listing);
+        testing::internal::CaptureStdout();
+        with_stdin("anything\n", [&] {
+            EXPECT_EQ(fatal_kind([&] { c.escf ? GETESCF("N.out") : GETHOMO("N.out"); }),
+                      IOKIND::END_OF_FILE);
+        });
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind(" Error in finding ", 0), 0u) << out;
+    }
+}
+
+TEST(Fixtures, UnreadableValuesAreFatalNeverGuessed) {
+    SCRATCH dir;
+    struct CASE {
+        const char* name;
+        std::string listing;
+        bool escf;
+        IOKIND kind;
+        const char* subject;
+    } cases[] = {
+        {"asterisks", OCC + "**********\n" + VIRT + "\n", false, IOKIND::UNREADABLE_NUMBER, ""},
+        {"comma in the field", OCC + "   ,0.5000\n" + VIRT + "\n", false,
+         IOKIND::UNREADABLE_NUMBER, ""},
+        {"short line above", "  -0.3\n" + VIRT + "\n", false, IOKIND::POSITION_OUT_OF_RANGE,
+         "C200TMP of N.out at position -3"},
+        // no line above: the label line itself is read, and its end is no number
+        {"label on the first line", VIRT + "\n", false, IOKIND::UNREADABLE_NUMBER,
+         "\"nvalues\" in C200TMP of N.out"},
+        {"no equals sign", " SCF Done:  -76.4\n", true, IOKIND::UNREADABLE_NUMBER, ""},
+        {"blanks after equals", " SCF Done:  E(R) =    \n", true, IOKIND::TEXT_END, ""},
+        {"text after equals", " SCF Done:  E(R) = abc\n", true, IOKIND::UNREADABLE_NUMBER, ""},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_file("N.out", c.listing);
+        std::string subject;
+        EXPECT_EQ(fatal_kind([&] { c.escf ? GETESCF("N.out") : GETHOMO("N.out"); }, &subject),
+                  c.kind);
+        if (*c.subject != '\0') EXPECT_EQ(subject, c.subject);
+        else EXPECT_NE(subject.find("N.out"), std::string::npos) << subject;
+    }
+}
+
+TEST(Fixtures, MissingListingOrEndedConsole) {
+    SCRATCH dir;
+    std::string subject;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(fatal_kind([] { GETHOMO("N+1.out"); }, &subject), IOKIND::FILE_NOT_FOUND);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // no line of the reader's own
+    EXPECT_EQ(subject, "N+1.out");
+    put_file("N.out", "nothing here\n");
+    testing::internal::CaptureStdout();
+    with_stdin("", [&] {
+        EXPECT_EQ(fatal_kind([] { GETESCF("N.out"); }), IOKIND::CONSOLE_END);
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " Error in finding SCF Done:" + std::string(EOL));
+}
+
+} // namespace

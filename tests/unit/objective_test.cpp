@@ -1,0 +1,96 @@
+// One evaluation: J and J^2 from the five values, the result lines of each variant.
+#include "objective.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+#include "textio.h"
+
+namespace {
+
+std::string L(const std::string& s) { return s + std::string(EOL); }
+
+TEST(Combine, SumOfSquaresNotSquareOfSum) {
+    // The worked example: deviations 0.02 and -0.04.
+    JPOINT P = COMBINE(-0.30, -0.05, -100.00, -99.68, -100.01);
+    EXPECT_EQ(P.DEV1, (-0.30 + -99.68) - -100.00);
+    EXPECT_EQ(P.DEV2, (-0.05 + -100.00) - -100.01);
+    EXPECT_NEAR(P.J, 0.06, 1e-12);
+    EXPECT_NEAR(P.J2, 0.002, 1e-12);
+    EXPECT_EQ(P.J2, P.DEV1 * P.DEV1 + P.DEV2 * P.DEV2);
+    // Deviations of opposite sign do not cancel.
+    JPOINT Q = COMBINE(-0.5, 0.0, 0.0, 0.6, 0.1);
+    EXPECT_NEAR(Q.DEV1, 0.1, 1e-15);
+    EXPECT_NEAR(Q.DEV2, -0.1, 1e-15);
+    EXPECT_NEAR(Q.J, 0.2, 1e-15);
+}
+
+TEST(ResultLines, WorkedExample) {
+    JPOINT P = COMBINE(-0.30, -0.05, -100.00, -99.68, -100.01);
+    testing::internal::CaptureStdout();
+    PRINT_FUNC(0.2, P);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              L(" w:    0.200000   J:        0.0600000000   J^2:        0.0020000000") + L(" "));
+    for (std::int32_t IVERB : {0, 2, -1}) {
+        SCOPED_TRACE(IVERB);
+        testing::internal::CaptureStdout();
+        PRINT_CALCJ(IVERB, 0.2, P);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  L(" w:    0.200000   J:      0.06000000   J^2:      0.00200000"));
+    }
+    testing::internal::CaptureStdout();
+    PRINT_CALCJ(1, 0.2, P);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              L(" w:    0.200000   J:      0.06000000   J^2:      0.00200000") +
+                  L(" E_HOMO(N):   -0.30000   E_HOMO(N+1):   -0.05000") +
+                  L(" E(N):     -100.000000   E(N-1):      -99.680000   E(N+1):     -100.010000") +
+                  L(" "));
+}
+
+// The road of one evaluation, with the substitute as g16. At w = 0.3 its model gives
+// HOMO(N) = -0.469, E(N) = -76.3782, E(N-1) = -75.9092, HOMO(N+1) = -0.0122, E(N+1) = -76.4012.
+TEST(Evaluate, DecksJobsListingsAndTheResultLine) {
+    SCRATCH dir;
+    put_file("template.gjf", "# LC-wPBE/6-31G(d)\n\nwater\n\n0 1\nO 0 0 0\n\n");
+    with_path_first(SUBSTITUTE_DIR, [&] {
+        testing::internal::CaptureStdout();
+        double J2 = FUNC(1, 0.3);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  L(" Running: g16 N.gjf N.out") + L(" Running: g16 N-1.gjf N-1.out") +
+                      L(" Running: g16 N+1.gjf N+1.out") +
+                      L(" w:    0.300000   J:        0.0108000000   J^2:        0.0001166400") +
+                      L(" "));
+        EXPECT_NEAR(J2, 0.0108 * 0.0108, 1e-15);
+        testing::internal::CaptureStdout();
+        CALCJ(1, 1, 0.3);
+        std::string verbose = testing::internal::GetCapturedStdout();
+        EXPECT_NE(verbose.find(L(" E_HOMO(N):   -0.46900   E_HOMO(N+1):   -0.01220")),
+                  std::string::npos) << verbose;
+        EXPECT_NE(verbose.find(L(" E(N):      -76.378200   E(N-1):      -75.909200   E(N+1):      -76.401200")),
+                  std::string::npos) << verbose;
+    });
+}
+
+TEST(Evaluate, AJobThatWritesNoListingIsNotReadFromAnOldOne) {
+    SCRATCH dir;
+    put_file("template.gjf", "# LC-wPBE/6-31G(d)\n\nwater\n\n0 1\nO 0 0 0\n\n");
+    with_path_first(SUBSTITUTE_DIR, [&] {
+        testing::internal::CaptureStdout();
+        CALCJ(1, 0, 0.3); // leaves good listings behind
+        setenv("G16SUB_FAIL", "nolisting", 1);
+        setenv("G16SUB_FAIL_DECK", "N+1", 1);
+        try {
+            CALCJ(1, 0, 0.4);
+            ADD_FAILURE() << "no error";
+        } catch (const FATALIO& e) {
+            EXPECT_EQ(e.KIND, IOKIND::FILE_NOT_FOUND);
+            EXPECT_EQ(e.SUBJECT, "N+1.out");
+        }
+        unsetenv("G16SUB_FAIL");
+        unsetenv("G16SUB_FAIL_DECK");
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, L(" w:    0.300000   J:      0.01080000   J^2:      0.00011664"));
+    });
+}
+
+} // namespace
