@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds both programs and runs a scan and a tuning of the water example, with the Gaussian 16
+# substitute (model values, no chemistry) first on PATH, in a scratch folder.
+set -euo pipefail
+cd "$(dirname "$0")"
+top=$(pwd)
+
+if ! command -v cmake >/dev/null || ! command -v g++ >/dev/null; then
+  if [ "$(id -u)" = 0 ]; then
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq cmake g++
+  else
+    echo "run-example.sh: please install cmake and g++" >&2
+    exit 1
+  fi
+fi
+cmake -S . -B build -DRANGE_TESTS=OFF -DRANGE_BENCH=OFF >/dev/null
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp examples/water/template.gjf "$work/"
+cd "$work"
+export PATH="$top/build/substitutes:$PATH"
+# Each program waits for Enter at its end: answer it.
+echo | "$top/build/Rangewalk" 0.1 0.5 0.05
+echo
+echo | "$top/build/Rangefit"

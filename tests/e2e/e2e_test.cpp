@@ -1,0 +1,166 @@
+// Whole runs of the built programs in a fresh folder, with the substitutes for g16 and del
+// first on PATH, compared with golden transcripts of their console output.
+//
+// To regenerate the transcripts after an intended change of output:
+//   RANGE_UPDATE_GOLDEN=1 build/tests/e2e_test
+// then review `git diff tests/e2e/golden` line by line before committing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spill(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+const char* const TEMPLATE = "%mem=1GB\n"
+                             "# LC-wPBE/6-31G(d) scf=tight\n"
+                             "\n"
+                             "water\n"
+                             "\n"
+                             "0 1\n"
+                             "O   0.000000   0.000000   0.117300\n"
+                             "H   0.000000   0.757200  -0.469200\n"
+                             "H   0.000000  -0.757200  -0.469200\n"
+                             "\n";
+
+struct RUN {
+    std::string name;              // golden transcript tests/e2e/golden/<name>.txt
+    const char* program;           // RANGEFIT_EXE or RANGEWALK_EXE
+    std::vector<std::string> args;
+    std::string stdin_text = "\n";
+    bool with_template = true;
+    std::string env;               // extra variables for the substitute
+    int status = 0;
+    std::string stderr_text;       // what the error output must hold exactly
+    bool cleaned = true;           // the work files are gone afterwards
+};
+
+struct RESULT {
+    int status;
+    std::string out, err;
+    std::vector<std::string> files; // what the folder holds afterwards
+};
+
+RESULT run(const RUN& r) {
+    fs::path dir = fs::temp_directory_path() / ("range-e2e-" + r.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (r.with_template) spill(dir / "template.gjf", TEMPLATE);
+    spill(dir / ".stdin", r.stdin_text);
+    std::string cmd = "cd '" + dir.string() + "' && PATH='" SUBSTITUTE_DIR "':\"$PATH\" " + r.env +
+                      " '" + r.program + "'";
+    for (const std::string& a : r.args) cmd += " '" + a + "'";
+    cmd += " < .stdin > .stdout 2> .stderr";
+    int raw = std::system(cmd.c_str());
+    RESULT res;
+    res.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    res.out = slurp(dir / ".stdout");
+    res.err = slurp(dir / ".stderr");
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string f = e.path().filename().string();
+        if (f[0] != '.') res.files.push_back(f);
+    }
+    std::sort(res.files.begin(), res.files.end());
+    fs::remove_all(dir);
+    return res;
+}
+
+void check(const RUN& r) {
+    SCOPED_TRACE(r.name);
+    RESULT res = run(r);
+    fs::path golden = fs::path(GOLDEN_DIR) / (r.name + ".txt");
+    if (std::getenv("RANGE_UPDATE_GOLDEN") != nullptr) spill(golden, res.out);
+    ASSERT_TRUE(fs::exists(golden)) << "no transcript " << golden;
+    EXPECT_EQ(res.out, slurp(golden)) << "console output differs from " << golden;
+    EXPECT_EQ(res.status, r.status);
+    EXPECT_EQ(res.err, r.stderr_text);
+    if (r.cleaned) {
+        std::vector<std::string> left;
+        if (r.with_template) left.push_back("template.gjf");
+        EXPECT_EQ(res.files, left);
+    } else {
+        EXPECT_NE(std::find(res.files.begin(), res.files.end(), "N.gjf"), res.files.end())
+            << "the work files of the failed point stay";
+    }
+}
+
+// A run that ends normally after Enter, leaving only the template.
+RUN plain(const std::string& name, const char* program, std::vector<std::string> args) {
+    return {name, program, std::move(args), "\n", true, "", 0, "", true};
+}
+
+const char* const WALK = RANGEWALK_EXE;
+const char* const FIT = RANGEFIT_EXE;
+
+TEST(Rangewalk, Grids) {
+    std::vector<RUN> runs = {
+        plain("rangewalk_noargs", WALK, {}),                      // 19 points, 0.05 to 0.95
+        plain("rangewalk_0.1_0.5_0.1", WALK, {"0.1", "0.5", "0.1"}), // the fifth is 0.5 itself
+        plain("rangewalk_0.1_1.0_0.1", WALK, {"0.1", "1.0", "0.1"}), // the tenth prints 1.000000
+        plain("rangewalk_0.05_1.0_0.01", WALK, {"0.05", "1.0", "0.01"}), // 95 points, last 0.99
+        plain("rangewalk_0.2_0.1", WALK, {"0.2", "0.1"}),         // bounds reversed: one point
+        plain("rangewalk_step_only", WALK, {"", "", "0.1"}),      // defaults with step 0.1: 10 points
+        plain("rangewalk_verbose1", WALK, {"0.1", "0.3", "0.1", "1"}),
+        plain("rangewalk_verbose2", WALK, {"0.1", "0.3", "0.1", "2", "ignored"}),
+    };
+    for (const RUN& r : runs) check(r);
+}
+
+TEST(Rangewalk, Failures) {
+    std::vector<RUN> runs = {
+        {"rangewalk_unreadable", WALK, {"abc"}, "\n", true, "", 8,
+         "Rangewalk: fatal I/O error: unreadable number: \"abc\" in argument 1\n", true},
+        {"rangewalk_integer_verbosity", WALK, {"", "", "", "1.5"}, "\n", true, "", 8,
+         "Rangewalk: fatal I/O error: unreadable number: \"1.5\" in argument 4\n", true},
+        {"rangewalk_bad_step", WALK, {"0.1", "0.5", "0"}, "\n", true, "", 13,
+         "Rangewalk: error: bad setting: step 0 is not a positive number large enough to advance "
+         "w\n",
+         true},
+        {"rangewalk_no_template", WALK, {}, "\n", false, "", 2,
+         "Rangewalk: fatal I/O error: file not found: template.gjf\n", true},
+        {"rangewalk_no_scf", WALK, {"0.1", "0.3", "0.1"}, "\n", true,
+         "G16SUB_FAIL=noscf G16SUB_FAIL_DECK=N-1 G16SUB_FAIL_CODE=02000", 4,
+         "Rangewalk: fatal I/O error: end of file: N-1.out\n", false},
+        {"rangewalk_no_listing", WALK, {"0.1", "0.3", "0.1"}, "\n", true,
+         "G16SUB_FAIL=nolisting G16SUB_FAIL_DECK=N", 2,
+         "Rangewalk: fatal I/O error: file not found: N.out\n", false},
+        {"rangewalk_job_fails_after_listing", WALK, {"0.1", "0.3", "0.1"}, "\n", true,
+         "G16SUB_FAIL=exit", 0, "", true},
+        {"rangewalk_console_ended", WALK, {"0.1", "0.3", "0.1"}, "", true, "", 6,
+         "Rangewalk: fatal I/O error: end of file on the console: standard input\n", true},
+    };
+    for (const RUN& r : runs) check(r);
+}
+
+TEST(Rangefit, Searches) {
+    std::vector<RUN> runs = {
+        plain("rangefit_noargs", FIT, {}),
+        plain("rangefit_0.5_0.1", FIT, {"0.5", "0.1"}),
+        plain("rangefit_init_only", FIT, {"", "", "0.3"}),
+        plain("rangefit_tolerance", FIT, {"", "", "", "0.01"}),
+        {"rangefit_console_ended", FIT, {"", "", "", "0.01"}, "", true, "", 6,
+         "Rangefit: fatal I/O error: end of file on the console: standard input\n", true},
+        {"rangefit_unreadable", FIT, {"0.1", "x"}, "\n", true, "", 8,
+         "Rangefit: fatal I/O error: unreadable number: \"x\" in argument 2\n", true},
+    };
+    for (const RUN& r : runs) check(r);
+}
+
+} // namespace
