@@ -32,7 +32,9 @@ bool all_blanks(std::string_view s) { return trim_blanks(s).empty(); }
 // ---- formatted writes --------------------------------------------------------------------
 
 std::string field_i(long long value, int w, int m) {
-    std::string digits = std::to_string(value < 0 ? -(value + 1) + 1ULL : 0ULL + value);
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    std::string digits = std::to_string(magnitude);
     if (static_cast<int>(digits.size()) < m) digits.insert(0, m - digits.size(), '0');
     if (value < 0) digits.insert(0, 1, '-');
     if (static_cast<int>(digits.size()) > w) return std::string(w, '*');
