@@ -11,3 +11,13 @@ inline constexpr std::int32_t PLATFORM_ISYS = 2;
 #else
 inline constexpr std::int32_t PLATFORM_ISYS = 1;
 #endif
+
+#include "textio.h"
+
+// The Windows configuration keeps a double-clicked console window open until Enter.
+inline void PROMPT_EXIT(std::int32_t ISYS) {
+    if (ISYS == 1) {
+        write_list({"Press Enter to exit"});
+        wait_for_enter();
+    }
+}

@@ -59,10 +59,7 @@ int RANGEWALK(int argc, char** argv) {
     } while (!(WNOW > WHIGH));
 
     DELWORK(ISYS);
-    if (ISYS == 1) {
-        write_list({"Press Enter to exit"});
-        wait_for_enter();
-    }
+    PROMPT_EXIT(ISYS);
     return 0;
 }
 

@@ -41,10 +41,7 @@ int RANGEFIT(int argc, char** argv) {
     DELWORK(ISYS);
     write_list({});
     write_f("(' The final w:',f12.6,' Bohr^-1    J^2:',f20.10)", FINW, FINJ);
-    if (ISYS == 1) {
-        write_list({"Press Enter to exit"});
-        wait_for_enter();
-    }
+    PROMPT_EXIT(ISYS);
     return 0;
 }
 
