@@ -1,0 +1,97 @@
+// The deck writer on arbitrary template bytes (NUL bytes, lone carriage returns, long lines,
+// no line end, binary): it never fails on a readable template, and each deck holds one line
+// per template line, in order, exactly as the route and charge rules make it.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "deck.h"
+#include "oracle.h"
+#include "scratch.h"
+#include "textio.h"
+
+namespace {
+
+const char* const DECKS[3] = {"N.gjf", "N-1.gjf", "N+1.gjf"};
+const char* const CHARGE[3] = {"0 1", "1 2", "-1 2"};
+
+// The first byte picks w: one of the values whose suffix is worth seeing, or the next eight
+// bytes as any double.
+double pick_w(const std::uint8_t*& data, std::size_t& size) {
+    static const double W[] = {0.2,   0.00025, 0.32499999999999996, 9.99995,
+                               -0.1,  1e300,   std::numeric_limits<double>::quiet_NaN(),
+                               0.05};
+    if (size == 0) return 0.2;
+    std::uint8_t b = *data++;
+    --size;
+    if (b < 0xF0 || size < 8) return W[b % 8];
+    double w;
+    std::memcpy(&w, data, 8);
+    data += 8;
+    size -= 8;
+    return w;
+}
+
+// The lines of a deck file: split at line feeds, each line as written (its own line end
+// removed), a trailing piece without a line feed reported apart.
+std::vector<std::string> deck_lines(const std::string& bytes, bool& unterminated) {
+    std::vector<std::string> out;
+    std::string eol(EOL);
+    std::size_t start = 0;
+    unterminated = false;
+    while (start < bytes.size()) {
+        std::size_t e = bytes.find(eol, start);
+        if (e == std::string::npos) {
+            unterminated = true;
+            out.push_back(bytes.substr(start));
+            break;
+        }
+        out.push_back(bytes.substr(start, e - start));
+        start = e + eol.size();
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    enter_scratch("deck");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    double w = pick_w(data, size);
+    put_bytes("template.gjf", data, size);
+    try {
+        MAKEGJF(w);
+    } catch (const FATALIO& e) {
+        CONTRACT(false, "a readable template failed: %s", e.what());
+    }
+
+    std::vector<std::string> want = oracle::records(
+        std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string suffix = IOPSUFFIX(w).substr(0, 39);
+    for (int k = 0; k < 3; ++k) {
+        bool unterminated = false;
+        std::vector<std::string> got = deck_lines(get_bytes(DECKS[k]), unterminated);
+        CONTRACT(!unterminated, "%s ends without a line end", DECKS[k]);
+        CONTRACT(got.size() == want.size(), "%s has %zu lines for %zu template lines",
+                 DECKS[k], got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            std::string line = want[i];
+            if (line.find('#') != std::string::npos) {
+                line = std::string(oracle::cut_blanks(line)) + suffix;
+                line.resize(200, ' ');
+            }
+            std::string expect = is_neutral_charge_line(line)
+                                     ? CHARGE[k]
+                                     : std::string(oracle::cut_blanks(line));
+            CONTRACT(got[i] == expect, "%s line %zu is \"%s\", want \"%s\"", DECKS[k], i + 1,
+                     got[i].c_str(), expect.c_str());
+        }
+    }
+    return 0;
+}
