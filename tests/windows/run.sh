@@ -1,0 +1,303 @@
+#!/usr/bin/env bash
+# End-to-end tests of the Windows build under Wine.
+#
+# Builds Rangefit.exe, Rangewalk.exe and the g16 substitute with the mingw-w64 toolchain, then
+# runs the programs under wine64 in a Wine prefix of our own, in a temporary directory. The
+# programs reach g16 the Windows way: cmd.exe of the system directory runs "g16 N.gjf N.out",
+# and finds g16.exe on the Windows search path (not in the working directory). "del" is
+# cmd.exe's own. Each console transcript is compared with the golden transcript of the Linux
+# tests after CR LF is turned into LF.
+#
+#   tests/windows/run.sh            build into build-win, run every check
+#   RANGE_WIN_BUILD=dir tests/windows/run.sh   build elsewhere
+#   WINE64=/path/to/wine64 ...      another Wine
+#
+# Exit status 0 when every check passed, 1 otherwise.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD=${RANGE_WIN_BUILD:-$ROOT/build-win}
+GOLDEN=$ROOT/tests/e2e/golden
+TEMPLATE=$ROOT/examples/water/template.gjf  # the template of the Linux tests
+
+WINE=${WINE64:-}
+if [ -z "$WINE" ]; then
+    if [ -x /usr/lib/wine/wine64 ]; then WINE=/usr/lib/wine/wine64
+    else WINE=$(command -v wine64 || true); fi
+fi
+WINESERVER=${WINESERVER:-}
+if [ -z "$WINESERVER" ]; then
+    if [ -x /usr/lib/wine/wineserver64 ]; then WINESERVER=/usr/lib/wine/wineserver64
+    else WINESERVER=$(command -v wineserver || true); fi
+fi
+if [ -z "$WINE" ] || [ -z "$WINESERVER" ]; then
+    echo "windows tests: wine64 and wineserver are needed (Debian: apt-get install wine64)" >&2
+    exit 1
+fi
+command -v x86_64-w64-mingw32-g++ >/dev/null || {
+    echo "windows tests: the mingw-w64 cross compiler is needed (Debian: g++-mingw-w64-x86-64)" >&2
+    exit 1
+}
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+# ---- build -----------------------------------------------------------------------------------
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S "$ROOT" -B "$BUILD" --toolchain "$ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DRANGE_WERROR=ON >/dev/null
+cmake --build "$BUILD" -j "$jobs"
+x86_64-w64-mingw32-g++ -std=c++17 -Wall -Wextra -Werror -static -I"$ROOT/core" \
+    "$ROOT/tests/windows/runcmd_check.cpp" "$ROOT/core/runcmd_windows.cpp" \
+    -o "$BUILD/runcmd_check.exe"
+
+# ---- a Wine prefix of our own ----------------------------------------------------------------
+
+TMP=$(mktemp -d "${TMPDIR:-/tmp}/rangewin.XXXXXX")
+export WINEPREFIX=$TMP/prefix
+export WINEDEBUG=-all
+# No Mono or Gecko installers while the prefix is made, and no windows.
+export WINEDLLOVERRIDES='mscoree,mshtml='
+unset DISPLAY WAYLAND_DISPLAY WINEPATH
+cleanup() {
+    "$WINESERVER" -k >/dev/null 2>&1 || true
+    rm -rf "$TMP"
+}
+trap cleanup EXIT
+
+started=$SECONDS
+if ! "$WINE" wineboot -i >"$TMP/wineboot.log" 2>&1; then
+    cat "$TMP/wineboot.log" >&2
+    echo "windows tests: the Wine prefix could not be made" >&2
+    exit 1
+fi
+# One wineserver for every run, so each case does not start its own: wait for the one
+# wineboot left to end, then start a persistent one.
+"$WINESERVER" -w
+"$WINESERVER" -p
+echo "Wine prefix ready in $((SECONDS - started)) s"
+
+# Windows path of a Unix directory: Wine maps / to drive Z:.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+BIN=$TMP/bin        # the programs
+G16DIR=$TMP/g16bin  # g16.exe, reached through the Windows search path only
+mkdir -p "$BIN" "$G16DIR"
+cp "$BUILD/Rangefit.exe" "$BUILD/Rangewalk.exe" "$BUILD/runcmd_check.exe" "$BIN/"
+cp "$BUILD/substitutes/g16.exe" "$G16DIR/"
+# Wine builds the Windows PATH from the registry and puts WINEPATH in front; the Unix PATH is
+# not passed on. On Windows this is the PATH variable itself.
+export WINEPATH
+WINEPATH=$(winpath "$G16DIR")
+
+# ---- helpers ---------------------------------------------------------------------------------
+
+# Every line of the file ends with CR LF, the last one included; an empty file passes.
+crlf_lines() {
+    local file=$1
+    [ -s "$file" ] || return 0
+    [ "$(tail -c 1 "$file" | od -An -c | tr -d ' ')" = '\n' ] || return 1
+    # A line feed without a carriage return before it, a line of nothing at all, or two
+    # carriage returns (CR LF written through a text-mode stream).
+    ! LC_ALL=C grep -q -e $'[^\r]$' -e '^$' -e $'\r\r$' "$file"
+}
+
+# The file with CR LF turned into LF.
+lf_copy() { sed 's/\r$//' "$1"; }
+
+# Compares the transcript file with the golden one after line-end normalisation.
+same_as_golden() {
+    local name=$1 file=$2 golden=$GOLDEN/$1.txt
+    if [ ! -f "$golden" ]; then
+        fail "$name: golden transcript $golden is missing"
+        return
+    fi
+    if lf_copy "$file" | cmp -s - "$golden"; then
+        pass "$name: console output equals the golden transcript"
+    else
+        fail "$name: console output differs from the golden transcript:"
+        lf_copy "$file" | diff -u "$golden" - | head -40 >&2 || true
+    fi
+}
+
+# run_case NAME PROGRAM STDIN [VAR=value ...] -- ARGS...: runs the program with the text STDIN
+# on its standard input, in a fresh working directory $TMP/NAME that holds template.gjf alone;
+# leaves NAME.out, NAME.err and NAME.rc in $TMP.
+run_case() {
+    local name=$1 program=$2 input=$3
+    shift 3
+    local envs=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do envs+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    local dir=$TMP/$name
+    mkdir -p "$dir"
+    cp "$TEMPLATE" "$dir/template.gjf"
+    printf '%s' "$input" >"$TMP/$name.stdin"
+    local rc=0
+    (cd "$dir" && env ${envs[@]+"${envs[@]}"} "$WINE" "$BIN/$program.exe" "$@" \
+        <"$TMP/$name.stdin" >"$TMP/$name.out" 2>"$TMP/$name.err") || rc=$?
+    echo "$rc" >"$TMP/$name.rc"
+}
+
+expect_status() {
+    local name=$1 want=$2 got
+    got=$(cat "$TMP/$name.rc")
+    if [ "$got" = "$want" ]; then pass "$name: exit status $want"
+    else fail "$name: exit status $got, expected $want"; fi
+}
+
+expect_crlf_console() {
+    local name=$1
+    if crlf_lines "$TMP/$name.out"; then pass "$name: console lines end with CR LF"
+    else fail "$name: a console line does not end with CR LF"; fi
+}
+
+expect_no_stderr() {
+    local name=$1
+    if [ -s "$TMP/$name.err" ]; then
+        fail "$name: unexpected error output:"
+        cat "$TMP/$name.err" >&2
+    else
+        pass "$name: no error output"
+    fi
+}
+
+# After a normal end del has removed every work file: template.gjf stays, unchanged, alone.
+expect_cleaned() {
+    local name=$1 dir=$TMP/$1 left
+    left=$(cd "$dir" && ls -A | tr '\n' ' ')
+    if [ "$left" = "template.gjf " ] && cmp -s "$dir/template.gjf" "$TEMPLATE"; then
+        pass "$name: del removed the work files and kept template.gjf"
+    else
+        fail "$name: after the run the working directory holds: $left"
+    fi
+}
+
+# ---- the programs import system DLLs only ----------------------------------------------------
+
+for exe in Rangefit.exe Rangewalk.exe substitutes/g16.exe; do
+    extra=""
+    for dll in $(x86_64-w64-mingw32-objdump -p "$BUILD/$exe" | awk '/DLL Name:/ {print $3}'); do
+        # Wine's system directory holds a stand-in for each DLL that Windows itself ships.
+        [ -n "$(find "$WINEPREFIX/drive_c/windows/system32" -maxdepth 1 -iname "$dll" -print)" ] ||
+            extra+=" $dll"
+    done
+    if [ -z "$extra" ]; then pass "$exe needs no DLL beyond the system's"
+    else fail "$exe needs DLLs that Windows does not ship:$extra"; fi
+done
+
+# ---- the command runner with cmd.exe ---------------------------------------------------------
+
+mkdir -p "$TMP/runcmd"
+touch "$TMP/runcmd/probe.txt"
+rc=0
+(cd "$TMP/runcmd" && RUNCMD_PROBE=probe-value "$WINE" "$BIN/runcmd_check.exe" \
+    </dev/null >"$TMP/runcmd.out" 2>"$TMP/runcmd.err") || rc=$?
+expected=$'exit 7: 7\nexit 0: 0\nthree\necho: 0\nprobe-value\nenvironment: 0\nfound probe.txt\ndirectory: 0'
+if [ "$rc" = 0 ] && [ "$(lf_copy "$TMP/runcmd.out")" = "$expected" ] && [ ! -s "$TMP/runcmd.err" ]
+then
+    pass "command runner: exit status, trailing blanks cut, shared console, environment and directory"
+else
+    fail "command runner (status $rc) printed:"
+    cat "$TMP/runcmd.out" "$TMP/runcmd.err" >&2
+fi
+
+# ---- whole runs against the golden transcripts -----------------------------------------------
+
+# Each case as the Linux end-to-end tests run it (tests/e2e/e2e_test.cpp): the same arguments,
+# standard input and substitute settings, so the same golden transcript holds.
+for case in "rangewalk_noargs Rangewalk" "rangewalk_verbose1 Rangewalk 0.1 0.3 0.1 1" \
+    "rangefit_noargs Rangefit"; do
+    read -r -a words <<<"$case"
+    name=${words[0]}
+    run_case "$name" "${words[1]}" $'\n' -- "${words[@]:2}"
+    expect_status "$name" 0
+    same_as_golden "$name" "$TMP/$name.out"
+    expect_crlf_console "$name"
+    expect_no_stderr "$name"
+    expect_cleaned "$name"
+done
+
+# A listing without "SCF Done:" (N-1 at w = 0.2): the missing label is reported and waited on,
+# then reading on past the end of N-1.out is fatal. No clean-up follows: the decks of w = 0.2
+# stay, and show the line ends the deck writer gave them.
+name=rangewalk_no_scf
+run_case $name Rangewalk $'\n' G16SUB_FAIL=noscf G16SUB_FAIL_DECK=N-1 G16SUB_FAIL_CODE=02000 \
+    -- 0.1 0.3 0.1
+expect_status $name 4
+same_as_golden $name "$TMP/$name.out"
+expect_crlf_console $name
+# The C run-time writes the message in text mode, which ends it with CR LF on Windows.
+if [ "$(lf_copy "$TMP/$name.err")" = "Rangewalk: fatal I/O error: end of file: N-1.out" ] &&
+    crlf_lines "$TMP/$name.err"; then
+    pass "$name: the end-of-file message on N-1.out, ending with CR LF, on the error output"
+else
+    fail "$name: the error output is not the end-of-file message on N-1.out:"
+    cat -A "$TMP/$name.err" >&2
+fi
+for deck in N.gjf N-1.gjf N+1.gjf; do
+    file=$TMP/$name/$deck
+    if [ ! -f "$file" ]; then
+        fail "$name: $deck is missing after the failure"
+    elif ! crlf_lines "$file"; then
+        fail "$name: a line of $deck does not end with CR LF:"
+        od -c "$file" | head -20 >&2
+    elif [ "$(lf_copy "$file" | wc -l)" != "$(wc -l <"$TEMPLATE")" ] ||
+        ! grep -q $'^#.* IOp(3/107=0200000000,3/108=0200000000)\r$' "$file"; then
+        fail "$name: $deck is not the deck of w = 0.2:"
+        cat -A "$file" >&2
+    else
+        pass "$name: $deck is the deck of w = 0.2, every line ending with CR LF"
+    fi
+done
+
+# ---- the wait for Enter ----------------------------------------------------------------------
+
+# A double-clicked console window must stay open: after "Press Enter to exit" the program
+# keeps running until a line arrives, then ends with status 0.
+dir=$TMP/wait
+mkdir -p "$dir"
+cp "$TEMPLATE" "$dir/template.gjf"
+mkfifo "$TMP/wait.fifo"
+(cd "$dir" && exec "$WINE" "$BIN/Rangewalk.exe" 0.3 0.3 \
+    <"$TMP/wait.fifo" >"$TMP/wait.out" 2>"$TMP/wait.err") &
+pid=$!
+exec 3>"$TMP/wait.fifo"
+prompted=no
+for _ in $(seq 1 600); do
+    if tail -n 1 "$TMP/wait.out" | grep -qx $' Press Enter to exit\r*'; then
+        prompted=yes
+        break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ "$prompted" = yes ]; then
+    sleep 2
+    if kill -0 "$pid" 2>/dev/null; then
+        pass "wait: the program waits after \"Press Enter to exit\""
+    else
+        fail "wait: the program ended after the prompt without a line on its input"
+    fi
+else
+    fail "wait: no \"Press Enter to exit\" within 60 s"
+fi
+# A program that has already ended leaves no reader: no SIGPIPE for us then.
+(trap '' PIPE; printf '\n' >&3) 2>/dev/null || true
+exec 3>&-
+rc=0
+wait "$pid" || rc=$?
+if [ "$rc" = 0 ]; then pass "wait: Enter ends the program with status 0"
+else fail "wait: the program ended with status $rc after Enter"; cat "$TMP/wait.err" >&2; fi
+
+echo "Windows tests took $((SECONDS - started)) s after the build"
+if [ "$failures" -gt 0 ]; then
+    echo "windows tests: $failures failed" >&2
+    exit 1
+fi
+echo "windows tests: all passed"
