@@ -388,6 +388,16 @@ void open_to_read(TEXTFILE& f, const std::string& name) {
         struct stat st;
         fatal(stat(name.c_str(), &st) == 0 ? IOKIND::OPEN_FAILURE : IOKIND::FILE_NOT_FOUND, name);
     }
+#ifndef _WIN32
+    // A directory opens here and then fails every read, which would pass for an empty file;
+    // on Windows it cannot be opened at all. Refuse it as Windows does.
+    struct stat st;
+    if (fstat(fileno(f.FP), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f.FP);
+        f.FP = nullptr;
+        fatal(IOKIND::OPEN_FAILURE, name);
+    }
+#endif
 }
 
 void open_to_replace(TEXTFILE& f, const std::string& name) {
