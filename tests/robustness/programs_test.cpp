@@ -1,0 +1,381 @@
+// Bad arguments, bad work files and failing jobs, through whole runs of the built programs in
+// a fresh folder with the substitutes for g16 and del first on PATH: the exit status, the
+// message on the error output, and the files each run leaves.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "robust_support.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const TEMPLATE = "%mem=1GB\n"
+                             "# LC-wPBE/6-31G(d) scf=tight\n"
+                             "\n"
+                             "water\n"
+                             "\n"
+                             "0 1\n"
+                             "O   0.000000   0.000000   0.117300\n"
+                             "H   0.000000   0.757200  -0.469200\n"
+                             "H   0.000000  -0.757200  -0.469200\n"
+                             "\n";
+
+const std::vector<std::string> ONLY_TEMPLATE = {"template.gjf"};
+const std::vector<std::string> AFTER_JOBS = {"N+1.gjf", "N+1.out", "N-1.gjf", "N-1.out",
+                                             "N.gjf",   "N.out",   "template.gjf"};
+
+struct RUN {
+    std::string program;               // RANGEWALK_EXE or RANGEFIT_EXE
+    std::vector<std::string> args;
+    std::vector<std::string> env;      // NAME=value, added to the environment
+    std::string console = "\n";        // standard input
+    bool unprivileged = false;         // run without root
+    std::string bin;                   // a folder put first on PATH
+    bool substitutes = true;           // the substitutes for g16 and del on PATH
+};
+
+RUN walk(const std::vector<std::string>& args) {
+    RUN r;
+    r.program = RANGEWALK_EXE;
+    r.args = args;
+    return r;
+}
+
+RUN fit(const std::vector<std::string>& args) {
+    RUN r;
+    r.program = RANGEFIT_EXE;
+    r.args = args;
+    return r;
+}
+
+struct RESULT {
+    int status = -1;
+    std::string out, err;
+};
+
+// Standard input and output of the runs, kept out of the folder under test.
+fs::path IO_DIR;
+
+fs::path io_dir() {
+    if (IO_DIR.empty()) {
+        IO_DIR = fs::temp_directory_path() / ("range-robust-io-" + std::to_string(getpid()));
+        fs::create_directories(IO_DIR);
+        fs::permissions(IO_DIR, fs::perms::all);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(IO_DIR, ec);
+        });
+    }
+    return IO_DIR;
+}
+
+// Runs r in the working directory and waits for it.
+RESULT run(const RUN& r) {
+    const fs::path io = io_dir();
+    put(io / "stdin", r.console);
+    put(io / "stdout", "");
+    put(io / "stderr", "");
+    std::string path = r.substitutes ? std::string(SUBSTITUTE_DIR) + ":" + std::getenv("PATH")
+                                     : std::string("/usr/bin:/bin");
+    if (!r.bin.empty()) path = r.bin + ":" + path;
+    std::vector<std::string> envs;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string(*e).rfind("PATH=", 0) != 0) envs.push_back(*e);
+    envs.push_back("PATH=" + path);
+    for (const std::string& e : r.env) envs.push_back(e);
+    std::vector<char*> argv = {const_cast<char*>(r.program.c_str())};
+    for (const std::string& a : r.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (r.unprivileged) drop_root();
+        int in = open((io / "stdin").c_str(), O_RDONLY);
+        int out = open((io / "stdout").c_str(), O_WRONLY | O_TRUNC);
+        int err = open((io / "stderr").c_str(), O_WRONLY | O_TRUNC);
+        if (in < 0 || out < 0 || err < 0) _exit(122);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(123);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    RESULT res;
+    res.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    res.out = get(io / "stdout");
+    res.err = get(io / "stderr");
+    return res;
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t p = 0; (p = text.find(what, p)) != std::string::npos; p += what.size()) ++n;
+    return n;
+}
+
+std::string error_line(const char* program, const char* what, const std::string& rest) {
+    return std::string(program) + ": " + what + ": " + rest + "\n";
+}
+
+// ---- arguments ----------------------------------------------------------------------------
+
+TEST(BadArguments, UnreadableValuesEndTheRunBeforeAnyEvaluation) {
+    struct CASE {
+        std::vector<std::string> args;
+        const char* message; // after "Rangewalk: fatal I/O error: "
+    } cases[] = {
+        {{"abc"}, "unreadable number: \"abc\" in argument 1"},
+        {{"0.1abc"}, "unreadable number: \"0.1abc\" in argument 1"},
+        {{"nan"}, "unreadable number: \"nan\" in argument 1"},
+        {{"", "NaN"}, "unreadable number: \"NaN\" in argument 2"},
+        {{"", "", "inf"}, "unreadable number: \"inf\" in argument 3"},
+        {{"-Infinity"}, "unreadable number: \"-Infinity\" in argument 1"},
+        {{"1e999"}, "unreadable number: \"1e999\" in argument 1"},
+        {{"0.1", "-1D999"}, "unreadable number: \"-1D999\" in argument 2"},
+        {{"0x1p-3"}, "unreadable number: \"0x1p-3\" in argument 1"},
+        {{"1.0-2"}, "unreadable number: \"1.0-2\" in argument 1"},
+        {{"", "", "", "1.5"}, "unreadable number: \"1.5\" in argument 4"},
+        {{"", "", "", "99999999999"}, "unreadable number: \"99999999999\" in argument 4"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.message);
+        FOLDER f;
+        put("template.gjf", TEMPLATE);
+        RESULT r = run(walk(c.args));
+        EXPECT_EQ(r.status, 8);
+        EXPECT_EQ(r.err, error_line("Rangewalk", "fatal I/O error", c.message));
+        EXPECT_EQ(count(r.out, " w:"), 0);
+        EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+    }
+    FOLDER f;
+    put("template.gjf", TEMPLATE);
+    RESULT r = run(fit({"0.1", "0.5", "1e999"}));
+    EXPECT_EQ(r.status, 8);
+    EXPECT_EQ(r.err, error_line("Rangefit", "fatal I/O error",
+                                "unreadable number: \"1e999\" in argument 3"));
+    EXPECT_EQ(r.out.find("Lower limit"), std::string::npos) << "no settings line";
+    EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+}
+
+TEST(BadArguments, WalkSettingsThatWouldNeverEndAreRefusedBeforeTheWalk) {
+    struct CASE {
+        std::vector<std::string> args;
+    } cases[] = {
+        {{"0.1", "0.2", "0"}},      {{"0.1", "0.2", "-0.05"}}, {{"0.1", "0.2", "1e-300"}},
+        {{"0.1", "0.2", "1e-999"}}, {{"1e300", "1e301", "1"}}, {{"", "", "-0"}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.args[2]);
+        FOLDER f;
+        put("template.gjf", TEMPLATE);
+        RESULT r = run(walk(c.args));
+        EXPECT_EQ(r.status, 13);
+        EXPECT_EQ(r.err.rfind("Rangewalk: error: bad setting: step ", 0), 0u) << r.err;
+        EXPECT_EQ(count(r.out, " w:"), 0);
+        EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+    }
+}
+
+TEST(BadArguments, EmptyOverlongAndReversedArgumentsAreUsedAsRead) {
+    struct CASE {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> points; // the w of each result line
+    } cases[] = {
+        {"empty arguments keep their defaults", {"", "", "0.5"}, {"0.050000", "0.550000"}},
+        {"blank arguments keep their defaults", {"  ", "0.1", " "}, {"0.050000", "0.100000"}},
+        {"an overlong argument is read from its first 20 characters",
+         {"0.0500000000000000000001", "0.06"}, {"0.050000"}},
+        {"what stands after the 20th character is lost", {"0.07                garbage", "0.08"},
+         {"0.070000"}},
+        {"bounds reversed: one point, at the first", {"0.2", "0.1"}, {"0.200000"}},
+        {"equal bounds: one point", {"0.3", "0.3"}, {"0.300000"}},
+        {"a comma keeps the default", {",", "0.06"}, {"0.050000"}},
+        {"an underflowing bound reads as zero", {"1e-999", "0.01", "0.01"},
+         {"0.000000", "0.010000"}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        FOLDER f;
+        put("template.gjf", TEMPLATE);
+        RESULT r = run(walk(c.args));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        ASSERT_EQ(count(r.out, " w:"), static_cast<int>(c.points.size())) << r.out;
+        std::size_t at = 0;
+        for (const std::string& w : c.points) {
+            at = r.out.find(" w:    " + w, at);
+            EXPECT_NE(at, std::string::npos) << w << " in\n" << r.out;
+        }
+        EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE) << "cleaned up";
+    }
+}
+
+TEST(BadArguments, TunerTakesReversedLimitsAndAnyTolerance) {
+    struct CASE {
+        std::vector<std::string> args;
+    } cases[] = {{{"0.5", "0.1"}}, {{"0.1", "0.5", "0.9"}}, {{"", "", "", "0"}},
+                 {{"", "", "", "-1"}}, {{"", "", "", "1e-300"}}};
+    for (const CASE& c : cases) {
+        std::string all;
+        for (const std::string& a : c.args) all += "'" + a + "' ";
+        SCOPED_TRACE(all);
+        FOLDER f;
+        put("template.gjf", TEMPLATE);
+        RESULT r = run(fit(c.args));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(count(r.out, " The final w:"), 1) << r.out;
+        EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE) << "cleaned up";
+    }
+}
+
+// ---- work files ---------------------------------------------------------------------------
+
+TEST(BadWorkFiles, DeckThatCannotBeCreatedEndsTheRunBeforeAnyJob) {
+    struct CASE {
+        const char* what;
+        std::function<void()> prepare;
+        const char* deck;                 // the deck named in the message
+        std::vector<std::string> files;   // what the folder holds afterwards
+        bool unprivileged;
+    } cases[] = {
+        {"a read-only N.gjf",
+         [] {
+             put("N.gjf", "kept\n");
+             fs::permissions("N.gjf", fs::perms::owner_read | fs::perms::group_read);
+         },
+         "N.gjf", {"N.gjf", "template.gjf"}, true},
+        {"a directory named N.gjf", [] { fs::create_directory("N.gjf"); }, "N.gjf",
+         {"N.gjf", "template.gjf"}, false},
+        {"a directory named N+1.gjf: the decks before it are emptied",
+         [] { fs::create_directory("N+1.gjf"); }, "N+1.gjf",
+         {"N+1.gjf", "N-1.gjf", "N.gjf", "template.gjf"}, false},
+        {"an unwritable working directory",
+         [] {
+             fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+         },
+         "N.gjf", {"template.gjf"}, true},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        FOLDER f;
+        put("template.gjf", TEMPLATE);
+        c.prepare();
+        RUN spec = walk({"0.1", "0.1"});
+        spec.unprivileged = c.unprivileged;
+        spec.env = {"G16SUB_FAIL=nolisting"}; // a job that ran would show as file not found
+        RESULT r = run(spec);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, error_line("Rangewalk", "fatal I/O error",
+                                    std::string("open failure: ") + c.deck));
+        EXPECT_EQ(files_in(f.DIR), c.files);
+        EXPECT_EQ(get("template.gjf"), TEMPLATE);
+        if (fs::is_regular_file("N.gjf")) {
+            // emptied when opened before the failing deck, kept when it is the failing one
+            EXPECT_EQ(get("N.gjf"), c.deck == std::string("N.gjf") ? "kept\n" : "");
+        }
+    }
+}
+
+TEST(BadWorkFiles, StaleListingThatCannotBeRemovedEndsTheRunBeforeItsJob) {
+    FOLDER f;
+    put("template.gjf", TEMPLATE);
+    fs::create_directories("N-1.out/inside");
+    RESULT r = run(walk({"0.1", "0.1", "", "1"}));
+    EXPECT_EQ(r.status, 12);
+    EXPECT_EQ(r.err, error_line("Rangewalk", "fatal I/O error", "remove failure: N-1.out"));
+    // the N job ran; the N-1 job was echoed but not started, and the N+1 job never came
+    EXPECT_EQ(count(r.out, "Running: "), 2);
+    EXPECT_NE(r.out.find(" Running: g16 N-1.gjf N-1.out"), std::string::npos);
+    EXPECT_EQ(files_in(f.DIR), (std::vector<std::string>{"N+1.gjf", "N-1.gjf", "N-1.out",
+                                                         "N.gjf", "N.out", "template.gjf"}));
+    EXPECT_TRUE(fs::is_directory("N-1.out/inside"));
+}
+
+TEST(BadWorkFiles, TemplateMissingOrADirectoryEndsTheRunAtTheFirstEvaluation) {
+    for (bool directory : {false, true}) {
+        SCOPED_TRACE(directory ? "a directory" : "missing");
+        FOLDER f;
+        if (directory) fs::create_directory("template.gjf");
+        RESULT r = run(walk({}));
+        EXPECT_EQ(r.status, directory ? 3 : 2);
+        EXPECT_EQ(r.err, error_line("Rangewalk", "fatal I/O error",
+                                    std::string(directory ? "open failure" : "file not found") +
+                                        ": template.gjf"));
+        EXPECT_EQ(files_in(f.DIR), directory ? ONLY_TEMPLATE : std::vector<std::string>{});
+    }
+}
+
+// ---- jobs ---------------------------------------------------------------------------------
+
+TEST(BadJobs, WhatEachFailingJobLeadsTo) {
+    struct CASE {
+        const char* what;
+        std::vector<std::string> env;
+        const char* g16;   // a g16 of the test's own, as a shell script; "" for none at all;
+                           // null for the substitute
+        int status;
+        std::string err;
+        int points;        // result lines printed
+        std::vector<std::string> files;
+    } cases[] = {
+        {"non-zero exit after a good listing: the run goes on", {"G16SUB_FAIL=exit"}, nullptr, 0,
+         "", 2, ONLY_TEMPLATE},
+        {"no listing", {"G16SUB_FAIL=nolisting"}, nullptr, 2,
+         error_line("Rangewalk", "fatal I/O error", "file not found: N.out"), 0,
+         {"N+1.gjf", "N-1.gjf", "N.gjf", "template.gjf"}},
+        {"no listing at the second point: the first point's listing is not read again",
+         {"G16SUB_FAIL=nolisting", "G16SUB_FAIL_CODE=02000", "G16SUB_FAIL_DECK=N-1"}, nullptr, 2,
+         error_line("Rangewalk", "fatal I/O error", "file not found: N-1.out"), 1,
+         {"N+1.gjf", "N+1.out", "N-1.gjf", "N.gjf", "N.out", "template.gjf"}},
+        {"killed by a signal", {}, "#!/bin/sh\nkill -KILL $$\n", 2,
+         error_line("Rangewalk", "fatal I/O error", "file not found: N.out"), 0,
+         {"N+1.gjf", "N-1.gjf", "N.gjf", "template.gjf"}},
+        {"killed by a signal mid-listing",
+         {}, "#!/bin/sh\nprintf ' SCF Done:  E(RB3LYP) =  -76.4089 A.U.\\n Alpha  occ. eigen' > \"$2\"\n"
+             "kill -KILL $$\n", 4,
+         error_line("Rangewalk", "fatal I/O error", "end of file: N.out"), 0, AFTER_JOBS},
+        {"g16 missing", {}, "", 2,
+         error_line("Rangewalk", "fatal I/O error", "file not found: N.out"), 0,
+         {"N+1.gjf", "N-1.gjf", "N.gjf", "template.gjf"}},
+        {"the job ends before the SCF is done", {"G16SUB_FAIL=noscf"}, nullptr, 4,
+         error_line("Rangewalk", "fatal I/O error", "end of file: N.out"), 0, AFTER_JOBS},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        FOLDER f;
+        put("template.gjf", TEMPLATE);
+        RUN spec = walk({"0.1", "0.2", "0.1"});
+        spec.env = c.env;
+        if (c.g16 != nullptr && *c.g16 == '\0') {
+            spec.substitutes = false; // no g16 anywhere on PATH
+        } else if (c.g16 != nullptr) {
+            fs::create_directory(".bin");
+            put(".bin/g16", c.g16);
+            fs::permissions(".bin/g16", fs::perms::owner_all | fs::perms::others_read |
+                                            fs::perms::others_exec);
+            spec.bin = (f.DIR / ".bin").string();
+        }
+        RESULT r = run(spec);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.substr(r.err.size() >= c.err.size() ? r.err.size() - c.err.size() : 0),
+                  c.err)
+            << r.err;
+        EXPECT_EQ(count(r.out, " w:"), c.points) << r.out;
+        EXPECT_EQ(files_in(f.DIR), c.files);
+    }
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+// Bad templates and bad listings, in process against the core: what the deck writer and the
+// listing reader do with each, which fatal kind ends the step and which files it leaves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "deck.h"
+#include "listing.h"
+#include "robust_support.h"
+#include "textio.h"
+
+namespace {
+
+const std::string NL(EOL);
+const char* const DECKS[3] = {"N.gjf", "N-1.gjf", "N+1.gjf"};
+
+// ---- console ------------------------------------------------------------------------------
+
+// Runs step with standard input from the bytes given and standard output caught; gives what
+// was printed.
+std::string with_console(const std::string& input, const std::function<void()>& step) {
+    put(".stdin", input);
+    std::fflush(nullptr);
+    int in = dup(0), out = dup(1);
+    int fi = open(".stdin", O_RDONLY);
+    int fo = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fi, 0);
+    dup2(fo, 1);
+    close(fi);
+    close(fo);
+    std::clearerr(stdin);
+    struct RESTORE {
+        int in, out;
+        ~RESTORE() {
+            std::fflush(stdout);
+            dup2(in, 0);
+            dup2(out, 1);
+            close(in);
+            close(out);
+            std::clearerr(stdin);
+        }
+    };
+    {
+        RESTORE restore{in, out};
+        step();
+    }
+    return get(".stdout");
+}
+
+// ---- templates ----------------------------------------------------------------------------
+
+const std::string TEMPLATE = "%chk=w.chk\n# LC-wPBE/6-31G(d)\n\nwater\n\n0 1\nO 0.0 0.0 0.1173\n\n";
+
+void old_decks() {
+    for (const char* d : DECKS) put(d, "old deck\n");
+}
+
+void expect_old_decks() {
+    for (const char* d : DECKS) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(get(d), "old deck\n");
+    }
+}
+
+TEST(BadTemplate, MissingLeavesTheDecksUntouched) {
+    FOLDER f;
+    old_decks();
+    EXPECT_EQ(kind_of([] { MAKEGJF(0.2); }), IOKIND::FILE_NOT_FOUND);
+    expect_old_decks();
+}
+
+TEST(BadTemplate, DirectoryIsAnOpenFailureAndLeavesTheDecksUntouched) {
+    FOLDER f;
+    fs::create_directory("template.gjf");
+    old_decks();
+    EXPECT_EQ(kind_of([] { MAKEGJF(0.2); }), IOKIND::OPEN_FAILURE);
+    expect_old_decks();
+}
+
+TEST(BadTemplate, UnreadableIsAnOpenFailureAndLeavesTheDecksUntouched) {
+    FOLDER f;
+    put("template.gjf", TEMPLATE);
+    fs::permissions("template.gjf", fs::perms::none);
+    old_decks();
+    EXPECT_EQ(unprivileged([] { MAKEGJF(0.2); }), static_cast<int>(IOKIND::OPEN_FAILURE));
+    expect_old_decks();
+}
+
+TEST(BadTemplate, EmptyGivesThreeEmptyDecks) {
+    FOLDER f;
+    put("template.gjf", "");
+    old_decks();
+    EXPECT_EQ(kind_of([] { MAKEGJF(0.2); }), std::nullopt);
+    for (const char* d : DECKS) EXPECT_EQ(get(d), "") << d;
+}
+
+// Each deck has one line per template line, in order, whatever bytes the lines hold.
+TEST(BadTemplate, OddBytesAndLineEndsKeepOneDeckLinePerTemplateLine) {
+    const std::string long250(250, 'x');
+    const std::string route170 = "#" + std::string(169, 'r');
+    const std::string suffix = " IOp(3/107=0200000000,3/108=0200000000)";
+    struct CASE {
+        const char* what;
+        std::string bytes;
+        std::string deck_n;   // N.gjf
+        std::string deck_np1; // N+1.gjf
+    } cases[] = {
+        {"CR LF line ends", "# b3lyp\r\n\r\nt\r\n\r\n0 1\r\nH 0 0 0\r\n",
+         "# b3lyp" + suffix + NL + NL + "t" + NL + NL + "0 1" + NL + "H 0 0 0" + NL,
+         "# b3lyp" + suffix + NL + NL + "t" + NL + NL + "-1 2" + NL + "H 0 0 0" + NL},
+        {"no line end after the last line", "# x\n0 1\nH 0 0 0",
+         "# x" + suffix + NL + "0 1" + NL + "H 0 0 0" + NL,
+         "# x" + suffix + NL + "-1 2" + NL + "H 0 0 0" + NL},
+        {"NUL bytes, a lone CR, bytes above 127 and a tab stay",
+         std::string("a\0b\n", 4) + "c\rd\n\xff\xfe\x01\n\tT\t\n",
+         std::string("a\0b", 3) + NL + "c\rd" + NL + "\xff\xfe\x01" + NL + "\tT\t" + NL,
+         std::string("a\0b", 3) + NL + "c\rd" + NL + "\xff\xfe\x01" + NL + "\tT\t" + NL},
+        {"a line over 200 characters is cut to 200", long250 + "\nnext\n",
+         std::string(200, 'x') + NL + "next" + NL, std::string(200, 'x') + NL + "next" + NL},
+        {"a route line ending in column 170 keeps 30 characters of the suffix",
+         route170 + "\n", route170 + suffix.substr(0, 30) + NL,
+         route170 + suffix.substr(0, 30) + NL},
+        {"trailing blanks go, leading blanks stay", "  x   \n   \n",
+         "  x" + NL + NL, "  x" + NL + NL},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        FOLDER f;
+        put("template.gjf", c.bytes);
+        EXPECT_EQ(kind_of([] { MAKEGJF(0.2); }), std::nullopt);
+        EXPECT_EQ(get("N.gjf"), c.deck_n);
+        EXPECT_EQ(get("N+1.gjf"), c.deck_np1);
+    }
+}
+
+// ---- listings -----------------------------------------------------------------------------
+
+struct OUTCOME {
+    bool FAILS;
+    IOKIND KIND;
+    double VALUE;
+};
+OUTCOME V(double v) { return {false, IOKIND::TEXT_END, v}; }
+OUTCOME K(IOKIND k) { return {true, k, 0}; }
+
+const std::string SCF = " SCF Done:  E(RB3LYP) =  -76.4089564372     A.U. after   10 cycles\n";
+const std::string OCC = " Alpha  occ. eigenvalues --  -19.13493  -1.00512  -0.52437  -0.37622  -0.29115\n";
+const std::string VIRT = " Alpha virt. eigenvalues --    0.04233   0.12581   0.52912   0.58740   0.90512\n";
+const std::string GOOD = " Entering Gaussian System\n" + SCF + OCC + VIRT + " Normal termination\n";
+
+void expect_outcome(const char* reader, double (*read)(const std::string&), const OUTCOME& want,
+                    const std::string& console, std::string* printed) {
+    SCOPED_TRACE(reader);
+    double got = 0;
+    std::optional<IOKIND> kind;
+    *printed += with_console(console, [&] { kind = kind_of([&] { got = read("N.out"); }); });
+    if (want.FAILS) {
+        EXPECT_EQ(kind, want.KIND) << "gave " << got;
+    } else {
+        EXPECT_EQ(kind, std::nullopt);
+        EXPECT_EQ(got, want.VALUE);
+    }
+}
+
+TEST(BadListing, EachGivesTheValueThatStandsOrOneFatalKind) {
+    struct CASE {
+        const char* what;
+        std::string bytes;
+        OUTCOME escf, homo;
+        std::string missing; // the labels the reader reports missing, in order
+        std::string console = "\n\n";
+    } cases[] = {
+        {"a good listing", GOOD, V(-76.4089564372), V(-0.29115), ""},
+        {"CR LF line ends", " x\r\n" + SCF.substr(0, SCF.size() - 1) + "\r\n" +
+             OCC.substr(0, OCC.size() - 1) + "\r\n" + VIRT.substr(0, VIRT.size() - 1) + "\r\n",
+         V(-76.4089564372), V(-0.29115), ""},
+        {"empty", "", K(IOKIND::END_OF_FILE), K(IOKIND::END_OF_FILE),
+         " Error in finding SCF Done:\n Error in finding Alpha virt. eigenvalues\n"},
+        {"empty, console already ended", "", K(IOKIND::CONSOLE_END), K(IOKIND::CONSOLE_END),
+         " Error in finding SCF Done:\n Error in finding Alpha virt. eigenvalues\n", ""},
+        {"truncated mid-line in the occupied block", SCF + " Alpha  occ. eigenvalues --  -19.1",
+         V(-76.4089564372), K(IOKIND::END_OF_FILE), " Error in finding Alpha virt. eigenvalues\n"},
+        {"truncated in the label", " SCF Do", K(IOKIND::END_OF_FILE), K(IOKIND::END_OF_FILE),
+         " Error in finding SCF Done:\n Error in finding Alpha virt. eigenvalues\n"},
+        {"truncated right after the equals sign", " SCF Done:  E(RB3LYP) =  ",
+         K(IOKIND::TEXT_END), K(IOKIND::END_OF_FILE), " Error in finding Alpha virt. eigenvalues\n"},
+        {"truncated inside the energy: the digits that stand", " SCF Done:  E(RB3LYP) =  -76.40",
+         V(-76.40), K(IOKIND::END_OF_FILE), " Error in finding Alpha virt. eigenvalues\n"},
+        {"labels in other letter case", " scf done:  E(RB3LYP) = -1.0\n alpha virt. eigenvalues -- 0.1\n",
+         K(IOKIND::END_OF_FILE), K(IOKIND::END_OF_FILE),
+         " Error in finding SCF Done:\n Error in finding Alpha virt. eigenvalues\n"},
+        {"labels beyond the 200th character", std::string(200, ' ') + "SCF Done: = -1.0\n" +
+             std::string(195, ' ') + "Alpha virt. eigenvalues -- 0.1\n",
+         K(IOKIND::END_OF_FILE), K(IOKIND::END_OF_FILE),
+         " Error in finding SCF Done:\n Error in finding Alpha virt. eigenvalues\n"},
+        {"asterisk fields", " SCF Done:  E(RHF) =  ****************\n Alpha  occ. eigenvalues --  **********\n" + VIRT,
+         K(IOKIND::UNREADABLE_NUMBER), K(IOKIND::UNREADABLE_NUMBER), ""},
+        {"a short line above the label", SCF + " occ\n" + VIRT, V(-76.4089564372),
+         K(IOKIND::POSITION_OUT_OF_RANGE), ""},
+        {"an empty line above the label", SCF + "\n" + VIRT, V(-76.4089564372),
+         K(IOKIND::POSITION_OUT_OF_RANGE), ""},
+        {"the label on the first line is its own line above", VIRT + SCF, V(-76.4089564372),
+         V(0.90512), ""},
+        {"values run together", SCF + " Alpha  occ. eigenvalues -- -104.58459-104.55612\n" + VIRT,
+         V(-76.4089564372), V(-104.55612), ""},
+        {"a value wider than its field loses what stands before the last 10 characters",
+         SCF + " Alpha  occ. eigenvalues -- -1234.56789\n" + VIRT, V(-76.4089564372),
+         V(1234.56789), ""},
+        {"a comma or a slash where the value stands",
+         " SCF Done:  E(RHF) = , -76.4\n Alpha  occ. eigenvalues --          /\n" + VIRT,
+         K(IOKIND::UNREADABLE_NUMBER), K(IOKIND::UNREADABLE_NUMBER), ""},
+        {"an SCF line without an equals sign is read from its first character",
+         " SCF Done:  E(RHF)  -76.4\n", K(IOKIND::UNREADABLE_NUMBER), K(IOKIND::END_OF_FILE),
+         " Error in finding Alpha virt. eigenvalues\n"},
+        {"binary bytes after the value", std::string(" SCF Done:  E = -76.4\0\0\n", 24) +
+             std::string(" Alpha  occ. eigenvalues --   -0.29\x01\n", 37) + VIRT,
+         K(IOKIND::UNREADABLE_NUMBER), K(IOKIND::UNREADABLE_NUMBER), ""},
+        {"a second equals sign after the energy", " SCF Done:  E(RHF) = -76.4 A.U. x= 3\n",
+         V(-76.4), K(IOKIND::END_OF_FILE), " Error in finding Alpha virt. eigenvalues\n"},
+        {"a line of 300000 characters before the labels", std::string(300000, 'z') + "\n" + GOOD,
+         V(-76.4089564372), V(-0.29115), ""},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        FOLDER f;
+        put("N.out", c.bytes);
+        std::string printed;
+        expect_outcome("GETESCF", GETESCF, c.escf, c.console, &printed);
+        expect_outcome("GETHOMO", GETHOMO, c.homo, c.console, &printed);
+        std::string want = c.missing;
+        if (NL != "\n") {
+            for (std::size_t p = 0; (p = want.find('\n', p)) != std::string::npos; p += NL.size())
+                want.replace(p, 1, NL);
+        }
+        EXPECT_EQ(printed, want);
+        EXPECT_EQ(get("N.out"), c.bytes) << "the reader changed the listing";
+    }
+}
+
+TEST(BadListing, ShortLineAboveTheLabelNamesTheBufferAndThePosition) {
+    FOLDER f;
+    put("N.out", " occ\n" + VIRT);
+    try {
+        GETHOMO("N.out");
+        FAIL() << "no error";
+    } catch (const FATALIO& e) {
+        EXPECT_EQ(e.KIND, IOKIND::POSITION_OUT_OF_RANGE);
+        EXPECT_NE(e.SUBJECT.find("C200TMP"), std::string::npos) << e.SUBJECT;
+        EXPECT_NE(e.SUBJECT.find("-5"), std::string::npos) << e.SUBJECT;
+    }
+}
+
+TEST(BadListing, MissingDirectoryOrUnreadableFailsAtTheOpen) {
+    FOLDER f;
+    EXPECT_EQ(kind_of([] { GETESCF("N.out"); }), IOKIND::FILE_NOT_FOUND);
+    EXPECT_EQ(kind_of([] { GETHOMO("N.out"); }), IOKIND::FILE_NOT_FOUND);
+    fs::create_directory("N.out");
+    EXPECT_EQ(kind_of([] { GETESCF("N.out"); }), IOKIND::OPEN_FAILURE);
+    EXPECT_EQ(kind_of([] { GETHOMO("N.out"); }), IOKIND::OPEN_FAILURE);
+    put("N+1.out", GOOD);
+    fs::permissions("N+1.out", fs::perms::none);
+    EXPECT_EQ(unprivileged([] { GETESCF("N+1.out"); }), static_cast<int>(IOKIND::OPEN_FAILURE));
+    EXPECT_EQ(unprivileged([] { GETHOMO("N+1.out"); }), static_cast<int>(IOKIND::OPEN_FAILURE));
+}
+
+} // namespace
