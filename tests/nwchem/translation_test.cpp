@@ -1,0 +1,317 @@
+// g16-nwchem's translation of decks: the route and basis table, Link 0, geometry, the errors,
+// the NWChem input, and decks as our deck writer makes them from the example templates.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "deck.h"
+#include "g16nw.h"
+
+using namespace g16nw;
+
+namespace {
+
+const std::string IOP2000 = " IOp(3/107=0200000000,3/108=0200000000)";
+const std::string WATER = "O     0.000000    0.000000    0.117300\n"
+                          "H     0.000000    0.757000   -0.468500\n"
+                          "H     0.000000   -0.757000   -0.468500\n";
+
+std::string deck(const std::string& route, const std::string& charge = "0 1",
+                 const std::string& geometry = WATER, const std::string& link0 = "") {
+    return link0 + route + "\n\nTitle of the job\n\n" + charge + "\n" + geometry + "\n";
+}
+
+struct ROUTECASE {
+    std::string route;
+    std::string library;   // expected NWChem library, or "" for an error
+    bool cartesian;
+    std::string error;     // a part of the expected message
+};
+
+TEST(Route, TableOfRoutesAndBases) {
+    const ROUTECASE cases[] = {
+        {"# LC-wPBE/6-31G(d)" + IOP2000, "6-31G*", true, ""},
+        {"#P LC-wPBE/6-31G*" + IOP2000, "6-31G*", true, ""},
+        {"#n lc-wpbe/6-31g(d)" + IOP2000, "6-31G*", true, ""},
+        {"# LC-wPBE/6-31+G(d)" + IOP2000, "6-31+G*", true, ""},
+        {"# LC-wPBE/6-31+G*" + IOP2000, "6-31+G*", true, ""},
+        {"# LC-wPBE/6-31G(d,p)" + IOP2000, "6-31G**", true, ""},
+        {"# LC-wPBE/6-311G(d,p)" + IOP2000, "6-311G**", false, ""},
+        {"# LC-wPBE/6-311G**" + IOP2000, "6-311G**", false, ""},
+        {"# LC-wPBE/6-311++G(d,p)" + IOP2000, "6-311++G**", false, ""},
+        {"# LC-wPBE/cc-pVDZ" + IOP2000, "cc-pVDZ", false, ""},
+        {"# LC-wPBE/aug-cc-pVDZ" + IOP2000, "aug-cc-pVDZ", false, ""},
+        {"# LC-wPBE/def2-SVP" + IOP2000, "def2-SVP", false, ""},
+        {"# LC-wPBE/Def2SVP" + IOP2000, "def2-SVP", false, ""},
+        {"# LC-wPBE/def2-TZVP" + IOP2000, "def2-TZVP", false, ""},
+        {"# LC-wPBE cc-pVDZ SP" + IOP2000, "cc-pVDZ", false, ""},
+        {"# LC-wPBE/6-31G(d) 5D" + IOP2000, "6-31G*", false, ""},
+        {"# LC-wPBE/cc-pVDZ 6D" + IOP2000, "cc-pVDZ", true, ""},
+        {"# LC-wPBE/6-31G(d) NoSymm" + IOP2000, "6-31G*", true, ""},
+        {"# LC-wPBE/6-31G(d) IOp(3/107=0200000000) IOp(3/108=0200000000)", "6-31G*", true, ""},
+        // errors
+        {"# B3LYP/6-31G(d)" + IOP2000, "", false, "method \"B3LYP\" is not supported"},
+        {"# CAM-B3LYP/6-31G(d)" + IOP2000, "", false, "not supported"},
+        {"# LC-wPBE/6-31G(d) Opt" + IOP2000, "", false, "keyword \"Opt\" is not supported"},
+        {"# LC-wPBE/6-31G(d) Freq" + IOP2000, "", false, "keyword \"Freq\" is not supported"},
+        {"# LC-wPBE/6-31G(d) Pop=Full" + IOP2000, "", false, "keyword \"Pop=Full\" is not supported"},
+        {"# LC-wPBE/6-31G(d) Guess=Read" + IOP2000, "", false, "not supported"},
+        {"# LC-wPBE/STO-2G" + IOP2000, "", false, "basis set \"STO-2G\" is not supported"},
+        {"# LC-wPBE/Gen" + IOP2000, "", false, "basis set \"Gen\" is not supported"},
+        {"# LC-wPBE/6-31G(d)/Auto" + IOP2000, "", false, "fitting basis"},
+        {"# LC-wPBE/6-31G(d) cc-pVDZ" + IOP2000, "", false, "two basis sets"},
+        {"# 6-31G(d)" + IOP2000, "", false, "no functional"},
+        {"# LC-wPBE" + IOP2000, "", false, "no basis set"},
+        {"# LC-wPBE/6-31G(d)", "", false, "lacks IOp(3/107=...) or IOp(3/108=...)"},
+        {"# LC-wPBE/6-31G(d) IOp(3/107=0200000000)", "", false, "lacks IOp"},
+        {"# LC-wPBE/6-31G(d) IOp(3/108=0200000000)", "", false, "lacks IOp"},
+        {"# LC-wPBE/6-31G(d) IOp(3/107=0200000000,3/108=0300000000)", "", false, "differ"},
+        {"# LC-wPBE/6-31G(d) IOp(3/107=*****00000,3/108=*****00000)", "", false, "ten digits"},
+        {"# LC-wPBE/6-31G(d) IOp(3/107=0200012345,3/108=0200012345)", "", false, "last five digits"},
+        {"# LC-wPBE/6-31G(d) IOp(5/13=1)" + IOP2000, "", false, "IOp(5/13) is not supported"},
+        {"# LC-wPBE/6-31G(d) SCF=QC" + IOP2000, "", false, "SCF option \"QC\""},
+        {"# LC-wPBE/6-31G(d) Int=Coarse" + IOP2000, "", false, "integral option"},
+        {"# ROLC-wPBE/6-31G(d)" + IOP2000, "", false, "restricted open-shell"},
+        {"LC-wPBE/6-31G(d)" + IOP2000, "", false, "no route section"},
+    };
+    for (const ROUTECASE& c : cases) {
+        SCOPED_TRACE(c.route);
+        PARSED p = parse_deck(deck(c.route));
+        if (c.library.empty()) {
+            EXPECT_FALSE(p.ok);
+            EXPECT_NE(p.error.find(c.error), std::string::npos) << p.error;
+        } else {
+            ASSERT_TRUE(p.ok) << p.error;
+            EXPECT_EQ(p.job.basis.library, c.library);
+            EXPECT_EQ(p.job.basis.cartesian, c.cartesian);
+            EXPECT_EQ(p.job.wcode, 2000);
+            EXPECT_DOUBLE_EQ(p.job.w, 0.2);
+            EXPECT_FALSE(p.job.unrestricted());
+        }
+    }
+}
+
+TEST(Route, FindBasisNamesEveryRequiredSet) {
+    for (const char* name : {"6-31G(d)", "6-31G*", "6-31+G(d)", "6-311G(d,p)", "cc-pVDZ", "aug-cc-pVDZ",
+                             "def2-SVP", "def2-TZVP"})
+        EXPECT_TRUE(find_basis(name).has_value()) << name;
+    EXPECT_FALSE(find_basis("6-31G(2df)").has_value());
+}
+
+TEST(Route, ScfAndGridOptions) {
+    PARSED p = parse_deck(deck("#P LC-wPBE/6-31G(d) SCF=(Tight,MaxCycle=200) Int=UltraFine" + IOP2000));
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.job.max_cycles, 200);
+    EXPECT_DOUBLE_EQ(p.job.conv_energy, 1e-10);
+    EXPECT_EQ(p.job.grid, "fine");
+    p = parse_deck(deck("# LC-wPBE/6-31G(d) Int(Grid=SuperFine) SCF(MaxCyc=64)" + IOP2000));
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.job.grid, "xfine");
+    EXPECT_EQ(p.job.max_cycles, 64);
+    p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000));
+    EXPECT_EQ(p.job.grid, "fine");
+    EXPECT_EQ(p.job.max_cycles, 128);
+}
+
+TEST(Route, RangeSeparationFromIOp) {
+    struct {
+        const char* iop;
+        int code;
+    } cases[] = {{" IOp(3/107=0000100000,3/108=0000100000)", 1},
+                 {" IOp(3/107=0283500000,3/108=0283500000)", 2835},
+                 {" IOp(3/107=9999900000,3/108=9999900000)", 99999},
+                 {" iop(3/108=0050000000,3/107=0050000000)", 500}};
+    for (auto& c : cases) {
+        PARSED p = parse_deck(deck(std::string("# LC-wPBE/6-31G(d)") + c.iop));
+        ASSERT_TRUE(p.ok) << c.iop << ": " << p.error;
+        EXPECT_EQ(p.job.wcode, c.code);
+        EXPECT_DOUBLE_EQ(p.job.w, c.code / 10000.0);
+    }
+    // Zero asks for the default, as in Gaussian.
+    PARSED p = parse_deck(deck("# LC-wPBE/6-31G(d) IOp(3/107=0000000000,3/108=0000000000)"));
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.job.wcode, 4000);
+}
+
+TEST(Shells, RestrictedForSingletsUnrestrictedOtherwise) {
+    PARSED p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 1"));
+    ASSERT_TRUE(p.ok);
+    EXPECT_FALSE(p.job.unrestricted());
+    EXPECT_EQ(p.job.method_label(), "RLC-wPBE");
+    p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "1 2"));
+    ASSERT_TRUE(p.ok);
+    EXPECT_TRUE(p.job.unrestricted());
+    EXPECT_EQ(p.job.method_label(), "ULC-wPBE");
+    EXPECT_EQ(p.job.electrons(), 9);
+    p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "-1,2"));
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.job.charge, -1);
+    EXPECT_EQ(p.job.electrons(), 11);
+    p = parse_deck(deck("# ULC-wPBE/6-31G(d)" + IOP2000, "0 1"));
+    ASSERT_TRUE(p.ok);
+    EXPECT_TRUE(p.job.unrestricted());
+    EXPECT_NE(nwchem_input(p.job).find("  odft\n"), std::string::npos);
+    p = parse_deck(deck("# RLC-wPBE/6-31G(d)" + IOP2000, "1 2"));
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.error.find("restricted open-shell"), std::string::npos);
+    p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 2"));
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.error.find("multiplicity 2 and 10 electrons is impossible"), std::string::npos);
+    p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 3"));
+    EXPECT_TRUE(p.ok) << p.error;
+    p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 1 0 1"));
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.error.find("not two integers"), std::string::npos);
+}
+
+TEST(Link0, MappedOrIgnored) {
+    PARSED p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 1", WATER,
+                               "%mem=2GB\n%NProcShared=4\n%chk=water.chk\n"));
+    ASSERT_TRUE(p.ok) << p.error;
+    ASSERT_TRUE(p.job.memory_mb.has_value());
+    EXPECT_EQ(*p.job.memory_mb, 2048);
+    EXPECT_EQ(p.job.nprocshared, 4);
+    ASSERT_EQ(p.job.notes.size(), 3u);
+    EXPECT_NE(p.job.notes[2].find("ignored"), std::string::npos);
+    EXPECT_NE(nwchem_input(p.job).find("memory total 2048 mb\n"), std::string::npos);
+    p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 1", WATER, "%mem=100MW\n"));
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(*p.job.memory_mb, 800);
+    p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 1", WATER, "%mem=lots\n"));
+    EXPECT_FALSE(p.ok);
+    p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 1", WATER, "%frobnicate=1\n"));
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.error.find("Link 0 command"), std::string::npos);
+    p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000));
+    EXPECT_FALSE(p.job.memory_mb.has_value());
+    EXPECT_EQ(nwchem_input(p.job).find("memory"), std::string::npos);
+}
+
+TEST(Geometry, CartesianForms) {
+    const std::string route = "# LC-wPBE/6-31G(d)" + IOP2000;
+    PARSED p = parse_deck(deck(route, "0 1", "O 0 0.0 0.0 0.1173\nH1 0.0 0.757 -0.4685\n1,0.0,-0.757,-0.4685\n"));
+    ASSERT_TRUE(p.ok) << p.error;
+    ASSERT_EQ(p.job.atoms.size(), 3u);
+    EXPECT_EQ(p.job.atoms[0].symbol, "O");
+    EXPECT_EQ(p.job.atoms[1].symbol, "H");
+    EXPECT_EQ(p.job.atoms[2].symbol, "H");
+    EXPECT_DOUBLE_EQ(p.job.atoms[2].y, -0.757);
+    p = parse_deck(deck("# LC-wPBE/6-31+G(d)" + IOP2000, "0 1",
+                        "s 0.0 0.0 0.0\no 0.0 1.2 0.4\nO 0.0 -1.2 0.4\n"));
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.job.atoms[0].symbol, "S");
+    EXPECT_EQ(p.job.electrons(), 32);
+}
+
+TEST(Geometry, Refusals) {
+    const std::string route = "# LC-wPBE/6-31G(d)" + IOP2000;
+    struct {
+        std::string geometry, error;
+    } cases[] = {
+        {"O\nH 1 0.96\nH 1 0.96 2 104.5\n", "Z-matrix"},
+        {"O\nH 1 r\nH 1 r 2 a\n\nr=0.96\na=104.5\n", "Z-matrix"},
+        {"O 0.0 0.0 z\n", "not an atom"},
+        {"Bq 0.0 0.0 0.0\nO 0.0 0.0 1.0\n", "ghost and dummy"},
+        {"X 0.0 0.0 0.0\nO 0.0 0.0 1.0\n", "ghost and dummy"},
+        {"Xe 0.0 0.0 0.0\n", "beyond"},
+        {"O 0.0 0.0\n", "not an atom with Cartesian coordinates"},
+        {"", "no atoms"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.geometry);
+        PARSED p = parse_deck(deck(route, "0 1", c.geometry));
+        EXPECT_FALSE(p.ok);
+        EXPECT_NE(p.error.find(c.error), std::string::npos) << p.error;
+    }
+}
+
+TEST(Deck, SectionsAndRefusals) {
+    const std::string route = "# LC-wPBE/6-31G(d)" + IOP2000;
+    // A route over two lines, a title over two lines, CR LF line ends, trailing sections.
+    PARSED p = parse_deck("%mem=1GB\r\n# LC-wPBE/6-31G(d)\r\n" + IOP2000 + "\r\n\r\nline one\r\nline two\r\n\r\n0 1\r\n" +
+                          WATER + "\r\n\r\n");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.job.title, "line one line two");
+    EXPECT_EQ(p.job.atoms.size(), 3u);
+    EXPECT_FALSE(parse_deck("").ok);
+    EXPECT_NE(parse_deck(route + "\n\n\n0 1\n" + WATER).error.find("no title"), std::string::npos);
+    EXPECT_NE(parse_deck(route + "\n\ntitle\n").error.find("no charge"), std::string::npos);
+    EXPECT_NE(parse_deck(deck(route) + "--Link1--\n" + deck(route)).error.find("Link1"), std::string::npos);
+}
+
+TEST(NWChemInput, WaterNeutralAndCation) {
+    PARSED p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 1", WATER, "%mem=500MB\n"));
+    ASSERT_TRUE(p.ok);
+    const std::string expected =
+        "start g16nw\n"
+        "title \"Title of the job\"\n"
+        "permanent_dir .\n"
+        "scratch_dir .\n"
+        "memory total 500 mb\n"
+        "charge 0\n"
+        "geometry units angstrom noautosym noautoz nocenter\n"
+        "  O        0.00000000       0.00000000       0.11730000\n"
+        "  H        0.00000000       0.75700000      -0.46850000\n"
+        "  H        0.00000000      -0.75700000      -0.46850000\n"
+        "end\n"
+        "basis cartesian\n"
+        "  * library 6-31G*\n"
+        "end\n"
+        "dft\n"
+        "  xc xwpbe 1.00 cpbe96 1.00 hfexch 1.00\n"
+        "  cam 0.2000 cam_alpha 0.00 cam_beta 1.00\n"
+        "  mult 1\n"
+        "  iterations 128\n"
+        "  convergence energy 1.0e-08 density 1.0e-06\n"
+        "  grid fine\n"
+        "end\n"
+        "task dft energy\n";
+    EXPECT_EQ(nwchem_input(p.job), expected);
+    p = parse_deck(deck("# LC-wPBE/cc-pVDZ IOp(3/107=0283500000,3/108=0283500000) Units=Bohr", "1 2"));
+    ASSERT_TRUE(p.ok) << p.error;
+    std::string in = nwchem_input(p.job);
+    EXPECT_NE(in.find("charge 1\n"), std::string::npos);
+    EXPECT_NE(in.find("mult 2\n"), std::string::npos);
+    EXPECT_NE(in.find("cam 0.2835 "), std::string::npos);
+    EXPECT_NE(in.find("basis spherical\n  * library cc-pVDZ\n"), std::string::npos);
+    EXPECT_NE(in.find("geometry units bohr "), std::string::npos);
+    EXPECT_EQ(in.find("odft"), std::string::npos);
+}
+
+// The decks that the deck writer makes from the example templates are all accepted.
+TEST(DeckWriter, ExampleTemplatesGiveThreeGoodDecks) {
+    namespace fs = std::filesystem;
+    for (const char* example : {"water", "so2"}) {
+        SCOPED_TRACE(example);
+        fs::path tmpl = fs::path(EXAMPLES_DIR) / example / "template.gjf";
+        ASSERT_TRUE(fs::exists(tmpl)) << tmpl;
+        fs::path dir = fs::temp_directory_path() / (std::string("g16nw-deckwriter-") + example);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::path old = fs::current_path();
+        fs::current_path(dir);
+        fs::copy_file(tmpl, "template.gjf");
+        MAKEGJF(0.2835);
+        struct {
+            const char* name;
+            int charge, mult;
+        } decks[] = {{"N.gjf", 0, 1}, {"N-1.gjf", 1, 2}, {"N+1.gjf", -1, 2}};
+        for (auto& d : decks) {
+            std::ifstream in(d.name, std::ios::binary);
+            std::stringstream s;
+            s << in.rdbuf();
+            PARSED p = parse_deck(s.str());
+            EXPECT_TRUE(p.ok) << d.name << ": " << p.error;
+            EXPECT_EQ(p.job.wcode, 2835);
+            EXPECT_EQ(p.job.charge, d.charge);
+            EXPECT_EQ(p.job.mult, d.mult);
+            EXPECT_EQ(p.job.unrestricted(), d.mult != 1);
+        }
+        fs::current_path(old);
+        fs::remove_all(dir);
+    }
+}
+
+} // namespace

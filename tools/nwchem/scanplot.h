@@ -1,0 +1,28 @@
+// plot-scan's parts: reading the result lines that Rangewalk (or Rangefit) printed, and
+// drawing J and J^2 against w as an SVG picture with the minimum marked.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scanplot {
+
+struct POINT {
+    double w = 0, j = 0, j2 = 0;
+};
+
+// Every result line " w: <w>   J: <J>   J^2: <J^2>" of a console log, in order; other lines
+// (banner, job lines, the verbose detail lines) are passed over.
+std::vector<POINT> parse_scan(std::string_view log);
+
+// The index of the point of smallest J^2 (the first of equals); points must not be empty.
+std::size_t min_j2(const std::vector<POINT>& pts);
+
+// Round tick values covering [lo, hi], about `want` of them.
+std::vector<double> ticks(double lo, double hi, int want);
+
+// The SVG picture: J above, J^2 below, against w, the point of smallest J^2 marked in both.
+std::string svg(const std::vector<POINT>& pts, const std::string& title);
+
+} // namespace scanplot
