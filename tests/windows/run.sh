@@ -69,17 +69,18 @@ cleanup() {
     rm -rf "$TMP"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 started=$SECONDS
-if ! "$WINE" wineboot -i >"$TMP/wineboot.log" 2>&1; then
+if ! "$WINE" wineboot -i </dev/null >"$TMP/wineboot.log" 2>&1; then
     cat "$TMP/wineboot.log" >&2
     echo "windows tests: the Wine prefix could not be made" >&2
     exit 1
 fi
 # One wineserver for every run, so each case does not start its own: wait for the one
 # wineboot left to end, then start a persistent one.
-"$WINESERVER" -w
-"$WINESERVER" -p
+"$WINESERVER" -w </dev/null
+"$WINESERVER" -p </dev/null
 echo "Wine prefix ready in $((SECONDS - started)) s"
 
 # Windows path of a Unix directory: Wine maps / to drive Z:.
@@ -88,7 +89,7 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 BIN=$TMP/bin        # the programs
 G16DIR=$TMP/g16bin  # g16.exe, reached through the Windows search path only
 mkdir -p "$BIN" "$G16DIR"
-cp "$BUILD/Rangefit.exe" "$BUILD/Rangewalk.exe" "$BUILD/runcmd_check.exe" "$BIN/"
+cp "$BUILD/Rangefit.exe" "$BUILD/Rangewalk.exe" "$BIN/"
 cp "$BUILD/substitutes/g16.exe" "$G16DIR/"
 # Wine builds the Windows PATH from the registry and puts WINEPATH in front; the Unix PATH is
 # not passed on. On Windows this is the PATH variable itself.
@@ -193,15 +194,19 @@ done
 
 # ---- the command runner with cmd.exe ---------------------------------------------------------
 
-mkdir -p "$TMP/runcmd"
+# A decoy cmd.exe beside the program, where a bare "cmd.exe" would be looked for first: only
+# the system directory's must run.
+mkdir -p "$TMP/runcmd" "$TMP/runcmd-bin"
 touch "$TMP/runcmd/probe.txt"
+cp "$BUILD/runcmd_check.exe" "$TMP/runcmd-bin/"
+cp "$BUILD/substitutes/g16.exe" "$TMP/runcmd-bin/cmd.exe"
 rc=0
-(cd "$TMP/runcmd" && RUNCMD_PROBE=probe-value "$WINE" "$BIN/runcmd_check.exe" \
+(cd "$TMP/runcmd" && RUNCMD_PROBE=probe-value "$WINE" "$TMP/runcmd-bin/runcmd_check.exe" \
     </dev/null >"$TMP/runcmd.out" 2>"$TMP/runcmd.err") || rc=$?
 expected=$'exit 7: 7\nexit 0: 0\nthree\necho: 0\nprobe-value\nenvironment: 0\nfound probe.txt\ndirectory: 0'
 if [ "$rc" = 0 ] && [ "$(lf_copy "$TMP/runcmd.out")" = "$expected" ] && [ ! -s "$TMP/runcmd.err" ]
 then
-    pass "command runner: exit status, trailing blanks cut, shared console, environment and directory"
+    pass "command runner: system cmd.exe, exit status, trailing blanks cut, shared console, environment, directory"
 else
     fail "command runner (status $rc) printed:"
     cat "$TMP/runcmd.out" "$TMP/runcmd.err" >&2
