@@ -82,7 +82,8 @@ TEST(FormattedWrite, WholeFormatsOfTheConsoleLines) {
                   " Lower limit: 0.050  Upper limit: 0.600  Init w: 0.325  Tol: 0.00010", ""}));
     FVALUE i[] = {fvalue(1)};
     EXPECT_EQ(format_lines("(' Iteration:',i6)", i, 1)[0], " Iteration:     1");
-    FVALUE a[] = {fvalue(std::string(250, 'x'))};
+    const std::string x250(250, 'x'); // a value holds a view: the text must outlive it
+    FVALUE a[] = {fvalue(x250)};
     EXPECT_EQ(format_lines("(a)", a, 1)[0].size(), 250u); // never wrapped, no length limit
     EXPECT_EQ(format_lines("('it''s')", nullptr, 0)[0], "it's");
 }
