@@ -169,6 +169,9 @@ expect_no_stderr() {
 }
 
 # After a normal end del has removed every work file: template.gjf stays, unchanged, alone.
+# Every pattern matches here, so del prints nothing. (When one matches nothing, Wine's del
+# writes "N.*: File Not Found" on the error output and still ends with status 0; the Windows
+# wording differs, which is why no transcript holds that case.)
 expect_cleaned() {
     local name=$1 dir=$TMP/$1 left
     left=$(cd "$dir" && ls -A | tr '\n' ' ')
@@ -194,8 +197,9 @@ done
 
 # ---- the command runner with cmd.exe ---------------------------------------------------------
 
-# A decoy cmd.exe beside the program, where a bare "cmd.exe" would be looked for first: only
-# the system directory's must run.
+# A decoy cmd.exe beside the program: CreateProcess looks for a bare "cmd.exe" in the
+# program's own folder first, so only a runner that names the system directory's cmd.exe
+# passes.
 mkdir -p "$TMP/runcmd" "$TMP/runcmd-bin"
 touch "$TMP/runcmd/probe.txt"
 cp "$BUILD/runcmd_check.exe" "$TMP/runcmd-bin/"
@@ -264,7 +268,9 @@ done
 # ---- the wait for Enter ----------------------------------------------------------------------
 
 # A double-clicked console window must stay open: after "Press Enter to exit" the program
-# keeps running until a line arrives, then ends with status 0.
+# keeps running until a line arrives, then ends with status 0. Under Wine standard input is a
+# pipe here, not a console; a Windows console in line mode likewise hands the line over only
+# once Enter is pressed.
 dir=$TMP/wait
 mkdir -p "$dir"
 cp "$TEMPLATE" "$dir/template.gjf"
