@@ -1,16 +1,8 @@
 #include "listing.h"
 
 void LOCLABEL(TEXTFILE& LISTING, std::string_view label) {
-    std::string LINE;
-    int status = 0;
-    for (;;) {
-        read_line(LISTING, LINE, status);
-        if (status != 0) break;
-        if (LINE.find(label) != std::string::npos) {
-            step_back(LISTING);
-            return;
-        }
-    }
+    // Line by line in effect; the bytes are searched at once, as the listings run to gigabytes.
+    if (find_line(LISTING, label)) return;
     write_list({"Error in finding ", trim_blanks(label)});
     wait_for_enter();
 }

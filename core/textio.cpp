@@ -477,6 +477,91 @@ void step_back(TEXTFILE& f) {
     reposition(f, p + 1);
 }
 
+namespace {
+
+// The first occurrence of text in the n bytes at p, or null.
+const char* find_bytes(const char* p, std::size_t n, std::string_view text) {
+#ifdef __GLIBC__
+    return static_cast<const char*>(memmem(p, n, text.data(), text.size()));
+#else
+    std::size_t at = std::string_view(p, n).find(text);
+    return at == std::string_view::npos ? nullptr : p + at;
+#endif
+}
+
+} // namespace
+
+bool find_line(TEXTFILE& f, std::string_view text) {
+    // A text that ends in a non-blank can match neither the blanks that fill the buffer nor
+    // the blank left by a carriage return before the line feed, so it occurs in a line's buffer
+    // exactly when it occurs in the line's bytes within their first 200.
+    bool direct = !text.empty() && text.size() <= LINELEN && text.back() != ' ' &&
+                  text.find_first_of("\r\n") == std::string_view::npos;
+    if (!direct) {
+        std::string line;
+        int status = 0;
+        for (;;) {
+            read_line(f, line, status);
+            if (status != 0) return false;
+            if (line.find(text) != std::string::npos) {
+                step_back(f);
+                return true;
+            }
+        }
+    }
+    if (f.FP == nullptr || f.WRITING || f.ATEND) return false;
+    if (f.BUF.size() != BUFSIZE) f.BUF.resize(BUFSIZE);
+    long long linestart = f.BUFOFF + static_cast<long long>(f.HEAD); // file offset of the line
+    std::size_t from = f.HEAD; // the search goes on here in the buffer
+    for (;;) {
+        const char* base = f.BUF.data();
+        while (from < f.TAIL) {
+            const char* hit = find_bytes(base + from, f.TAIL - from, text);
+            if (hit == nullptr) break;
+            std::size_t h = static_cast<std::size_t>(hit - base);
+            // The hit's line begins after the last line feed before it.
+            long long lo = linestart - f.BUFOFF;
+            std::size_t stop = lo > 0 ? static_cast<std::size_t>(lo) : 0;
+            std::size_t k = h;
+            while (k > stop && base[k - 1] != '\n') --k;
+            if (k > stop) linestart = f.BUFOFF + static_cast<long long>(k);
+            long long column = f.BUFOFF + static_cast<long long>(h) - linestart;
+            if (column + static_cast<long long>(text.size()) <= static_cast<long long>(LINELEN)) {
+                reposition(f, linestart);
+                return true;
+            }
+            // Beyond the 200th character: every later hit in this line is too. Next line.
+            const void* lf = std::memchr(base + h, '\n', f.TAIL - h);
+            if (lf == nullptr) {
+                from = f.TAIL;
+                break;
+            }
+            from = static_cast<std::size_t>(static_cast<const char*>(lf) - base) + 1;
+            linestart = f.BUFOFF + static_cast<long long>(from);
+        }
+        // The line the next piece goes on with begins after this piece's last line feed.
+        std::size_t k = f.TAIL;
+        while (k > from && base[k - 1] != '\n') --k;
+        if (k > from) linestart = f.BUFOFF + static_cast<long long>(k);
+        // Keep the bytes a hit may begin in, then read on after them.
+        std::size_t carry = std::min(f.TAIL - from, text.size() - 1);
+        std::size_t keepfrom = f.TAIL - carry;
+        std::memmove(f.BUF.data(), f.BUF.data() + keepfrom, carry);
+        f.BUFOFF += static_cast<long long>(keepfrom);
+        f.TAIL = carry;
+        f.HEAD = 0;
+        from = 0;
+        std::size_t got = std::fread(f.BUF.data() + carry, 1, BUFSIZE - carry, f.FP);
+        f.TAIL += got;
+        if (got == 0) {
+            // Every line has been read: the file is at its end, unless the read failed.
+            f.HEAD = f.TAIL;
+            f.ATEND = !std::ferror(f.FP);
+            return false;
+        }
+    }
+}
+
 void write_text_line(TEXTFILE& f, std::string_view line) {
     if (f.FP == nullptr || !f.WRITING) fatal(IOKIND::WRITE_FAILURE, f.NAME);
     if (std::fwrite(line.data(), 1, line.size(), f.FP) != line.size() ||

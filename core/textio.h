@@ -125,6 +125,13 @@ void close_file(TEXTFILE& f);
 // The next read returns the line read last; nothing changes at the first line or at the end.
 void step_back(TEXTFILE& f);
 
+// Reads on to the first line whose 200-character buffer (as read_line fills it) contains text,
+// and leaves the file so that the next read returns that line: true. False when no line does;
+// the file is then at its end, as after reading every line. Searches the bytes as they stand,
+// which is what reading line by line would find, for any text that ends in a non-blank and
+// holds no carriage return or line feed; other texts are looked for line by line.
+bool find_line(TEXTFILE& f, std::string_view text);
+
 // Reads the next line into buf (200 characters, blank-padded). Status 0 when a line was read,
 // non-zero at the end of the file or on another failure.
 void read_line(TEXTFILE& f, std::string& buf, int& status);
