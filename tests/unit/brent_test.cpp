@@ -265,6 +265,7 @@ void check_shape(const SEARCH& s, std::int32_t ITMAX) {
 double parabola(double w) { return (w - 0.3) * (w - 0.3); }
 double square(double w) { return w * w; }
 double vertex_quarter(double w) { return (w - 0.25) * (w - 0.25); }
+double vertex_half(double w) { return (w - 0.5) * (w - 0.5); }
 double j2_like(double w) { // two squared terms, as J^2 is made
     const double t1 = 0.35 * w - 0.08;
     const double t2 = 0.1 * w * w - 0.22 * w + 0.05;
@@ -273,7 +274,11 @@ double j2_like(double w) { // two squared terms, as J^2 is made
 double kink(double w) { return std::fabs(w - 0.3); }
 double steep_below(double w) { return w < 0.23 ? 40.0 * (0.23 - w) : 0.5 * (w - 0.23) * (w - 0.23); }
 double flat(double) { return 1.0; }
-double staircase(double w) { return std::floor(std::fabs(w - 0.37) * 16.0); }
+// Quantised objectives: their exact ties and dyadic differences meet the comparisons of the
+// update and of the parabola's acceptance with equality, where < and <= part ways.
+double staircase(double w) { return std::floor(std::fabs(w - 0.2) * 64.0); }
+double quantised_wave(double w) { return std::round(std::sin(64.0 * w) * 8.0); }
+double coarse_bowl(double w) { return std::floor((w - 0.625) * (w - 0.625) * 8.0); }
 double wavy(double w) { return std::sin(12.0 * w) + 0.5 * w; }
 // A narrow well at 0.5 on a two-level floor: later points tie with the worse of W and V.
 double notch(double w) { return w < 0.4 ? 1.0 : (std::fabs(w - 0.5) < 0.01 ? 0.0 : 2.0); }
@@ -296,7 +301,9 @@ const CASE CASES[] = {
     {"kink at the minimum", kink, 0.05, WINIT, 0.6, 1e-4, 100},
     {"steep below the minimum", steep_below, 0.0, 0.5, 1.0, 1e-6, 100},
     {"flat: every new point ties with X", flat, 0.05, WINIT, 0.6, 1e-4, 100},
-    {"staircase: ties with W and with V", staircase, 0.0, 0.5, 1.0, 1e-4, 100},
+    {"staircase: a worse point tying with W becomes W", staircase, 0.0, 0.75, 1.0, 1e-4, 100},
+    {"quantised wave: a parabolic step onto B is rejected", quantised_wave, 0.0, 0.6, 1.0, 1e-4, 100},
+    {"coarse bowl: a step of exactly half ETEMP is rejected", coarse_bowl, -1.0, 0.0, 1.0, 0.0, 100},
     {"minimum at zero, zero tolerance", square, -1.0, 0.3, 1.0, 0.0, 200},
     {"notch: a new point ties with V", notch, 0.0, 0.5, 1.0, 1e-4, 100},
     {"wavy, initial point above the limits", wavy, 0.1, 1.3, 0.9, 1e-4, 100},
@@ -342,6 +349,9 @@ struct HAND {
     double XMIN, FMIN;
 };
 
+// A tolerance that makes TOL1 = CG / 8 exactly at X = 0.5, so that TOL2 = CG / 4.
+const double NEAR_TOL = CG / 4.0 - 2.0 * ZE;
+
 std::vector<HAND> hand_cases() {
     // The first steps from the midpoint of [0, 1]: the tie X = XM sends the first golden step
     // down into [A, X]; a flat or a parabola with its minimum below 0.5 keeps it going down.
@@ -371,6 +381,17 @@ std::vector<HAND> hand_cases() {
          {0.5, x1, 0.5 + CG * (1.0 - 0.5)}, true, {}, NaN, NaN},
         {"equal limits", parabola, 0.4, 0.4, 0.4, 1e-4, 100,
          {0.4}, false, {INIT, IT1, CONV}, 0.4, parabola(0.4)},
+        // The convergence test holds with equality: 0 <= TOL2 - 0.5 * (B - A) = 0.
+        {"interval exactly 4 ZEPS wide, zero tolerance", square, -2.0 * ZE, 0.0, 2.0 * ZE, 0.0, 100,
+         {0.0}, false, {INIT, IT1, CONV}, 0.0, 0.0},
+        // From X = 1e-30 the interval [-2 ZEPS, 2 ZEPS] is not yet closed: |X - XM| = 1e-30 > 0
+        // = TOL2 - 0.5 * (B - A), though 1e-30 + 0.5 * (B - A) rounds to TOL2. The golden
+        // step is shorter than TOL1 = ZEPS, so a least step goes down to -ZEPS; then
+        // |X - XM| = 0.5 ZEPS = 2 ZEPS - 0.5 * 3 ZEPS, all exact: converged with equality.
+        {"interval 4 ZEPS wide, X just off its midpoint", square, -2.0 * ZE, 1e-30, 2.0 * ZE, 0.0,
+         100, {1e-30, 1e-30 - ZE}, false, {INIT, IT1, IT2, CONV}, 1e-30, square(1e-30)},
+        {"equal limits, TOL1 exactly zero", parabola, 1.0, 1.0, 1.0, -ZE, 100,
+         {1.0}, false, {INIT, IT1, CONV}, 1.0, parabola(1.0)},
         {"wide tolerance converges at once", parabola, 0.0, 0.5, 1.0, 0.5, 100,
          {0.5}, false, {INIT, IT1, CONV}, 0.5, parabola(0.5)},
         {"no iteration allowed", parabola, 0.05, 0.4, 0.6, 1e-4, 0,
@@ -388,10 +409,17 @@ std::vector<HAND> hand_cases() {
         {"negative zero parabolic step goes up too", vertex_quarter, 0.0, 0.25, 0.75, 1e-3, 3,
          {0.25, 0.25 + CG * (0.75 - 0.25), 0.25 + CG * (0.0 - 0.25), 0.25 + (1e-3 * 0.25 + ZE)},
          false, {INIT, IT1, IT2, IT3, ERR}, 0.25, 0.0},
+        // X = 0.5 is the vertex, W = X + t, V = X - 2t: the parabolic step is again exactly 0 and
+        // lands B - U = t = TOL2 from the upper end, which is not closer than TOL2: the least
+        // step goes up, not toward XM = X - t / 2.
+        {"zero step exactly TOL2 below B is kept", vertex_half, 0.0, 0.5, 0.75, NEAR_TOL, 3,
+         {0.5, 0.5 + CG * (0.0 - 0.5), 0.5 + CG * (0.75 - 0.5), 0.5 + (NEAR_TOL * 0.5 + ZE)},
+         false, {INIT, IT1, IT2, IT3, ERR}, 0.5, 0.0},
     };
 }
 
 TEST(BrentSearch, MatchesSequencesWorkedByHand) {
+    ASSERT_EQ(bits(NEAR_TOL * 0.5 + ZE), bits(CG / 8.0));
     for (const HAND& h : hand_cases()) {
         SCOPED_TRACE(h.NAME);
         const SEARCH want = reference(h.AX, h.BX, h.CX, h.TOL, h.ITMAX, h.F);
@@ -416,8 +444,7 @@ TEST(BrentSearch, ParabolicStepOnAnExactParabolaLandsOnItsVertex) {
     // vertex at 0.3; only rounding separates the fourth point from it.
     const SEARCH s = run(0.0, 0.5, 1.0, 1e-4, 100, parabola);
     ASSERT_GE(s.WS.size(), 4u);
-    EXPECT_NEAR(s.WS[3], 0.3, 1e-12);
-    EXPECT_NE(bits(s.WS[3]), bits(s.WS[2] + CG * (1.0 - s.WS[2]))); // not a golden step
+    EXPECT_NEAR(s.WS[3], 0.3, 1e-12); // a golden step would go to about 0.379
 }
 
 // ---- constants --------------------------------------------------------------------------------
@@ -431,7 +458,11 @@ TEST(BrentConstants, AreSinglePrecisionValuesWidened) {
 
 TEST(BrentConstants, TheExactGoldenFractionWouldGiveAnotherSearch) {
     const double golden = (3.0 - std::sqrt(5.0)) / 2.0;
-    for (const CASE& c : {CASES[0], CASES[4]}) {
+    const CASE cases[] = {
+        {"parabola", parabola, 0.05, WINIT, 0.6, 1e-4, 100},
+        {"flat", flat, 0.0, 0.5, 1.0, 1e-4, 100},
+    };
+    for (const CASE& c : cases) {
         SCOPED_TRACE(c.NAME);
         const SEARCH got = run(c.AX, c.BX, c.CX, c.TOL, c.ITMAX, c.F);
         EXPECT_EQ(parting(got.WS, reference(c.AX, c.BX, c.CX, c.TOL, c.ITMAX, c.F).WS), "");
