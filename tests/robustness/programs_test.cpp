@@ -379,3 +379,24 @@ TEST(BadJobs, WhatEachFailingJobLeadsTo) {
 }
 
 } // namespace
+
+namespace {
+
+// A job that takes its time is waited for, however long: there is no time limit to cut it
+// short and read a listing that is not complete yet.
+TEST(BadJobs, SlowJobIsWaitedFor) {
+    FOLDER f;
+    put("template.gjf", TEMPLATE);
+    fs::create_directory(".bin");
+    put(".bin/g16", "#!/bin/sh\nsleep 0.4\nexec '" SUBSTITUTE_DIR "/g16' \"$@\"\n");
+    fs::permissions(".bin/g16", fs::perms::owner_all | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    RUN spec = walk({"0.1", "0.1"});
+    spec.bin = (f.DIR / ".bin").string();
+    RESULT r = run(spec);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.out, " w:    0.100000"), 1) << r.out;
+    EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+}
+
+} // namespace

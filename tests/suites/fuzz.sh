@@ -53,11 +53,12 @@ if [ -d "$listings" ]; then
   done
 fi
 
+# The targets change their working directory: every path given to them is absolute.
 status=0
 for t in "${targets[@]}"; do
   if [ -d "fuzz/regressions/$t" ] && [ -n "$(ls -A "fuzz/regressions/$t")" ]; then
     echo "== $t: kept findings"
-    "$build/${t}_fuzz" fuzz/regressions/$t/* 2>&1 | tail -n 2 || status=1
+    "$build/${t}_fuzz" "$root"/fuzz/regressions/$t/* 2>&1 | tail -n 2 || status=1
   fi
 done
 
