@@ -1,0 +1,18 @@
+// Reads the alpha HOMO energy and the SCF energy from the listing named on the command line,
+// as one evaluation does, so that the benchmark can take this process's peak memory.
+#include <cstdio>
+
+#include "fatal.h"
+#include "listing.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    try {
+        double HOMO = GETHOMO(argv[1]);
+        double ESCF = GETESCF(argv[1]);
+        std::printf("%.5f %.9f\n", HOMO, ESCF);
+    } catch (const FATALIO& e) {
+        return report_fatal("listing_peak", e);
+    }
+    return 0;
+}
