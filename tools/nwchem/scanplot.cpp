@@ -90,7 +90,7 @@ std::vector<double> ticks(double lo, double hi, int want) {
 std::string svg(const std::vector<POINT>& input, const std::string& title) {
     std::vector<POINT> pts = input;
     std::stable_sort(pts.begin(), pts.end(), [](const POINT& a, const POINT& b) { return a.w < b.w; });
-    const double W = 760, left = 90, right = 30, top = 50, panel = 200, gap = 60;
+    const double W = 760, left = 90, right = 30, top = 66, panel = 200, gap = 60;
     const double H = top + 2 * panel + gap + 60;
     double wlo = pts.front().w, whi = pts.back().w;
     if (whi - wlo < 1e-12) wlo -= 0.01, whi += 0.01;
@@ -104,7 +104,7 @@ std::string svg(const std::vector<POINT>& input, const std::string& title) {
     o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << W << "\" height=\"" << H
       << "\" viewBox=\"0 0 " << W << " " << H << "\" font-family=\"sans-serif\" font-size=\"13\">\n";
     o << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    o << "<text x=\"" << W / 2 << "\" y=\"28\" text-anchor=\"middle\" font-size=\"16\">" << esc(title)
+    o << "<text x=\"" << W / 2 << "\" y=\"26\" text-anchor=\"middle\" font-size=\"16\">" << esc(title)
       << "</text>\n";
 
     auto draw = [&](double y0, const char* name, const char* colour, double POINT::*field) {
@@ -152,7 +152,7 @@ std::string svg(const std::vector<POINT>& input, const std::string& title) {
     char label[160];
     std::snprintf(label, sizeof label, "smallest J^2 = %.8f at w = %.6f (J = %.8f), %zu points", best.j2,
                   best.w, best.j, input.size());
-    o << "<text x=\"" << W - right - 6 << "\" y=\"" << top + 18 << "\" text-anchor=\"end\" fill=\"#c00\">"
+    o << "<text x=\"" << (left + W - right) / 2 << "\" y=\"" << top - 12 << "\" text-anchor=\"middle\" fill=\"#c00\">"
       << label << "</text>\n";
     o << "</svg>\n";
     return o.str();

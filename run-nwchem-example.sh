@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Tunes w for a real molecule: sets up what is missing (cmake, g++, NWChem), builds both
+# programs with the Unix command forms (RANGE_UNIX_COMMANDS) and the NWChem adapter, and runs
+# Rangefit on examples/<example>/template.gjf with g16-nwchem as `g16`. Prints the final w.
+#
+#   ./run-nwchem-example.sh            water, LC-wPBE/6-31G(d): about 2 minutes
+#   ./run-nwchem-example.sh so2        sulfur dioxide, LC-wPBE/6-31+G(d): about 15 minutes
+#
+# Rangefit's arguments may follow the example's name (e.g. "./run-nwchem-example.sh water 0.3 0.7").
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+example=${1:-water}
+[ $# -gt 0 ] && shift
+template=$root/examples/$example/template.gjf
+[ -f "$template" ] || { echo "run-nwchem-example.sh: no $template" >&2; exit 2; }
+
+need=()
+command -v cmake >/dev/null || need+=(cmake)
+command -v g++ >/dev/null || need+=(g++)
+command -v make >/dev/null || need+=(make)
+command -v nwchem >/dev/null || need+=(nwchem)
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" = 0 ]; then
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+  else
+    echo "run-nwchem-example.sh: please install: ${need[*]} (e.g. sudo apt-get install ${need[*]})" >&2
+    exit 1
+  fi
+fi
+
+build=$root/build-nwchem-example
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B "$build" -DRANGE_UNIX_COMMANDS=ON -DRANGE_TESTS=OFF -DRANGE_BENCH=OFF > /dev/null
+cmake --build "$build" -j "$jobs" --target Rangefit g16-nwchem plot-scan > /dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$template" "$work/template.gjf"
+cd "$work"
+echo "Tuning w for examples/$example with NWChem ($(command -v nwchem)) as g16, in $work"
+start=$(date +%s)
+PATH=$build/nwchem-bin:$PATH "$build/Rangefit" "$@" | tee rangefit.log
+final=$(awk '/The final w:/ { print $4 }' rangefit.log)
+[ -n "$final" ] || { echo "run-nwchem-example.sh: Rangefit gave no final w" >&2; exit 1; }
+echo
+echo "examples/$example: the final w is $final Bohr^-1 ($(( $(date +%s) - start )) s)"

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The real-engine suite: NWChem behind g16-nwchem, through Rangewalk and Rangefit built with
+# the Unix command forms, in build-nwchem. Installs NWChem when it is missing (as root).
+# Takes a few minutes on two cores; `ctest -L nwchem` in build-nwchem runs the same tests.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+if ! command -v nwchem >/dev/null; then
+  if [ "$(id -u)" = 0 ]; then
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq nwchem
+  else
+    echo "tests/suites/nwchem.sh: please install NWChem (Debian package nwchem)" >&2
+    exit 1
+  fi
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build-nwchem -DRANGE_UNIX_COMMANDS=ON -DRANGE_TESTS=ON -DRANGE_NWCHEM_TESTS=ON -DRANGE_WERROR=ON -DRANGE_BENCH=OFF
+cmake --build build-nwchem -j "$jobs"
+# One real-engine test at a time: each NWChem job may use every core it is given.
+(cd build-nwchem && ctest --output-on-failure --no-tests=error -L '^nwchem$')
