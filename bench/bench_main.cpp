@@ -17,10 +17,14 @@ struct KEEPING_REPORTER : benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+            if (r.error_occurred) continue;
+            // With --benchmark_repetitions the median stands for the benchmark.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
             std::string name = r.benchmark_name();
-            std::size_t cut = name.find("/real_time");
-            if (cut != std::string::npos) name.erase(cut);
+            for (const char* tail : {"_median", "/real_time", "/repeats:", "/iterations:"}) {
+                std::size_t cut = name.find(tail);
+                if (cut != std::string::npos) name.erase(cut);
+            }
             double t = r.GetAdjustedRealTime(); // in r.time_unit
             MS[name] = t * 1000.0 / benchmark::GetTimeUnitMultiplier(r.time_unit);
             auto c = r.counters.find("peak_MB");
