@@ -50,7 +50,7 @@ struct JOB {
     std::string grid = "fine";          // NWChem grid name
     double conv_energy = 1e-8;          // NWChem convergence criteria
     double conv_density = 1e-6;
-    int max_cycles = 128;               // Gaussian's default MaxCycle
+    int max_cycles = 128;               // SCF=MaxCycle=N
     bool bohr = false;                  // Units=Bohr / Units=AU
     // title, charge, multiplicity, geometry
     std::string title;
