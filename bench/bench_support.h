@@ -21,20 +21,23 @@ namespace bench {
 namespace fs = std::filesystem;
 
 // One folder for the whole run, removed at its end; the big files are made here, never kept.
+// (Never destroyed, so that the removal at exit still finds its name.)
 inline const fs::path& scratch() {
-    static const fs::path dir = [] {
+    static const fs::path* dir = [] {
         std::string t = (fs::temp_directory_path() / "range-bench-XXXXXX").string();
         if (mkdtemp(t.data()) == nullptr) {
             std::perror("mkdtemp");
             std::exit(2);
         }
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(scratch(), ec);
-        });
-        return fs::path(t);
+        return new fs::path(t);
     }();
-    return dir;
+    static const bool removed_at_exit = (std::atexit([] {
+                                             std::error_code ec;
+                                             fs::remove_all(*dir, ec);
+                                         }),
+                                         true);
+    (void)removed_at_exit;
+    return *dir;
 }
 
 // A listing of about megabytes MB laid out as Gaussian 16 writes one: orbital coefficient

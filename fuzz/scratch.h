@@ -4,17 +4,28 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
+
+// The folder, removed at a normal exit (an abort leaves it, with the input that caused it).
+inline std::string& scratch_dir() {
+    static std::string* dir = new std::string;
+    return *dir;
+}
 
 inline void enter_scratch(const char* tag) {
     std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     if (const char* t = std::getenv("TMPDIR")) base = t;
-    std::string dir = base + "/range-" + tag + "-XXXXXX";
-    if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) {
+    scratch_dir() = base + "/range-" + tag + "-XXXXXX";
+    if (mkdtemp(scratch_dir().data()) == nullptr || chdir(scratch_dir().c_str()) != 0) {
         std::perror("scratch folder");
         std::abort();
     }
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch_dir(), ec);
+    });
 }
 
 inline void put_bytes(const char* name, const void* data, std::size_t size) {

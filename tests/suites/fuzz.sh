@@ -24,6 +24,9 @@ cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
 
 # Working corpora: the committed seeds, the project's test data, and (when present) excerpts
 # of the real listings around the lines the reader looks for. Nothing here is committed.
+# The targets' scratch folders go into one of our own, removed at the end even after a finding.
+export TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/range-fuzz-XXXXXX")
+trap 'rm -rf "$TMPDIR"' EXIT
 work=$build/corpus
 findings=$build/findings
 rm -rf "$work" "$findings"
