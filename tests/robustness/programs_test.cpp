@@ -273,10 +273,10 @@ TEST(BadWorkFiles, DeckThatCannotBeCreatedEndsTheRunBeforeAnyJob) {
         FOLDER f;
         put("template.gjf", TEMPLATE);
         c.prepare();
-        RUN spec = walk({"0.1", "0.1"});
-        spec.unprivileged = c.unprivileged;
-        spec.env = {"G16SUB_FAIL=nolisting"}; // a job that ran would show as file not found
-        RESULT r = run(spec);
+        RUN how = walk({"0.1", "0.1"});
+        how.unprivileged = c.unprivileged;
+        how.env = {"G16SUB_FAIL=nolisting"}; // a job that ran would show as file not found
+        RESULT r = run(how);
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.err, error_line("Rangewalk", "fatal I/O error",
                                     std::string("open failure: ") + c.deck));
@@ -357,18 +357,18 @@ TEST(BadJobs, WhatEachFailingJobLeadsTo) {
         SCOPED_TRACE(c.what);
         FOLDER f;
         put("template.gjf", TEMPLATE);
-        RUN spec = walk({"0.1", "0.2", "0.1"});
-        spec.env = c.env;
+        RUN how = walk({"0.1", "0.2", "0.1"});
+        how.env = c.env;
         if (c.g16 != nullptr && *c.g16 == '\0') {
-            spec.substitutes = false; // no g16 anywhere on PATH
+            how.substitutes = false; // no g16 anywhere on PATH
         } else if (c.g16 != nullptr) {
             fs::create_directory(".bin");
             put(".bin/g16", c.g16);
             fs::permissions(".bin/g16", fs::perms::owner_all | fs::perms::others_read |
                                             fs::perms::others_exec);
-            spec.bin = (f.DIR / ".bin").string();
+            how.bin = (f.DIR / ".bin").string();
         }
-        RESULT r = run(spec);
+        RESULT r = run(how);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err.substr(r.err.size() >= c.err.size() ? r.err.size() - c.err.size() : 0),
                   c.err)
@@ -391,9 +391,9 @@ TEST(BadJobs, SlowJobIsWaitedFor) {
     put(".bin/g16", "#!/bin/sh\nsleep 0.4\nexec '" SUBSTITUTE_DIR "/g16' \"$@\"\n");
     fs::permissions(".bin/g16", fs::perms::owner_all | fs::perms::others_read |
                                     fs::perms::others_exec);
-    RUN spec = walk({"0.1", "0.1"});
-    spec.bin = (f.DIR / ".bin").string();
-    RESULT r = run(spec);
+    RUN how = walk({"0.1", "0.1"});
+    how.bin = (f.DIR / ".bin").string();
+    RESULT r = run(how);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(count(r.out, " w:    0.100000"), 1) << r.out;
     EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
