@@ -38,7 +38,10 @@ struct READBACK {
 };
 READBACK read_back(const std::string& listing) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "g16nw-listing-test";
+    // A folder of this test's own: ctest runs the tests of this file side by side.
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    fs::path dir = fs::temp_directory_path() /
+                   (std::string("g16nw-listing-") + t->test_suite_name() + "." + t->name());
     fs::create_directories(dir);
     fs::path file = dir / "N.out";
     {
