@@ -13,15 +13,17 @@ if ! command -v cmake >/dev/null || ! command -v g++ >/dev/null; then
     exit 1
   fi
 fi
-cmake -S . -B build -DRANGE_TESTS=OFF -DRANGE_BENCH=OFF >/dev/null
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+# A build folder of its own, without the tests, so that nothing more than a compiler is needed.
+build=build-example
+cmake -S . -B "$build" -DRANGE_TESTS=OFF -DRANGE_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp examples/water/template.gjf "$work/"
 cd "$work"
-export PATH="$top/build/substitutes:$PATH"
+export PATH="$top/$build/substitutes:$PATH"
 # Each program waits for Enter at its end: answer it.
-echo | "$top/build/Rangewalk" 0.1 0.5 0.05
+echo | "$top/$build/Rangewalk" 0.1 0.5 0.05
 echo
-echo | "$top/build/Rangefit"
+echo | "$top/$build/Rangefit"
