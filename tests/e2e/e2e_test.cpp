@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "water_template.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,17 +30,6 @@ void spill(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary);
     out << bytes;
 }
-
-const char* const TEMPLATE = "%mem=1GB\n"
-                             "# LC-wPBE/6-31G(d) scf=tight\n"
-                             "\n"
-                             "water\n"
-                             "\n"
-                             "0 1\n"
-                             "O   0.000000   0.000000   0.117300\n"
-                             "H   0.000000   0.757200  -0.469200\n"
-                             "H   0.000000  -0.757200  -0.469200\n"
-                             "\n";
 
 struct RUN {
     std::string name;              // golden transcript tests/e2e/golden/<name>.txt

@@ -9,20 +9,11 @@
 
 #include "robust_support.h"
 
+#include "../e2e/water_template.h"
+
 extern char** environ;
 
 namespace {
-
-const char* const TEMPLATE = "%mem=1GB\n"
-                             "# LC-wPBE/6-31G(d) scf=tight\n"
-                             "\n"
-                             "water\n"
-                             "\n"
-                             "0 1\n"
-                             "O   0.000000   0.000000   0.117300\n"
-                             "H   0.000000   0.757200  -0.469200\n"
-                             "H   0.000000  -0.757200  -0.469200\n"
-                             "\n";
 
 const std::vector<std::string> ONLY_TEMPLATE = {"template.gjf"};
 const std::vector<std::string> AFTER_JOBS = {"N+1.gjf", "N+1.out", "N-1.gjf", "N-1.out",

@@ -10,7 +10,7 @@
 //   write_error_listing   the listing of a job that could not be done
 //
 // The adapter is no part of Rangefit and Rangewalk; it only has to give them listings with
-// the lines they read (spec Part 1.6).
+// the lines they read.
 #pragma once
 
 #include <optional>
