@@ -60,12 +60,12 @@ void MAKEGJF(double w) {
             C200TMP = fixed(routed, LINELEN);
         }
         // Charge rule: each deck gets its own charge and multiplicity.
-        if (is_neutral_charge_line(C200TMP)) {
+        std::string_view line = trim_blanks(C200TMP);
+        if (is_neutral_charge_line(line)) {
             write_f(DECKN, "(a)", "0 1");
             write_f(DECKNM1, "(a)", "1 2");
             write_f(DECKNP1, "(a)", "-1 2");
         } else {
-            std::string_view line = trim_blanks(C200TMP);
             write_f(DECKN, "(a)", line);
             write_f(DECKNM1, "(a)", line);
             write_f(DECKNP1, "(a)", line);

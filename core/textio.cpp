@@ -22,7 +22,15 @@ std::string fixed(std::string_view s, std::size_t len) {
 }
 
 std::string_view trim_blanks(std::string_view s) {
+    // Eight blanks at a time: most of a 200-character line buffer is its padding.
+    const std::uint64_t BLANKS = 0x2020202020202020ULL;
     std::size_t n = s.size();
+    while (n >= 8) {
+        std::uint64_t v;
+        std::memcpy(&v, s.data() + n - 8, 8);
+        if (v != BLANKS) break;
+        n -= 8;
+    }
     while (n > 0 && s[n - 1] == ' ') --n;
     return s.substr(0, n);
 }
@@ -405,6 +413,7 @@ void open_to_replace(TEXTFILE& f, const std::string& name) {
     f.WRITING = true;
     f.FP = std::fopen(name.c_str(), "wb");
     if (f.FP == nullptr) fatal(IOKIND::OPEN_FAILURE, name);
+    std::setvbuf(f.FP, nullptr, _IOFBF, BUFSIZE);
 }
 
 void close_file(TEXTFILE& f) {
@@ -562,8 +571,26 @@ bool find_line(TEXTFILE& f, std::string_view text) {
     }
 }
 
+void write_formatted(TEXTFILE& f, std::string_view fmt, const FVALUE* values, std::size_t n) {
+    // "(a)" with one text is every line of a deck: write it as it stands, without the parse.
+    if (fmt == "(a)" && n == 1 && values[0].KIND == FVALUE::TEXT) {
+        write_text_line(f, values[0].S);
+        return;
+    }
+    for (const std::string& line : format_lines(fmt, values, n)) write_text_line(f, line);
+}
+
 void write_text_line(TEXTFILE& f, std::string_view line) {
     if (f.FP == nullptr || !f.WRITING) fatal(IOKIND::WRITE_FAILURE, f.NAME);
+    // One call for the line and its end when it fits a deck line's room, as nearly all do.
+    char joined[LINELEN + 8];
+    if (line.size() <= LINELEN) {
+        std::memcpy(joined, line.data(), line.size());
+        std::memcpy(joined + line.size(), EOL.data(), EOL.size());
+        std::size_t n = line.size() + EOL.size();
+        if (std::fwrite(joined, 1, n, f.FP) != n) fatal(IOKIND::WRITE_FAILURE, f.NAME);
+        return;
+    }
     if (std::fwrite(line.data(), 1, line.size(), f.FP) != line.size() ||
         std::fwrite(EOL.data(), 1, EOL.size(), f.FP) != EOL.size())
         fatal(IOKIND::WRITE_FAILURE, f.NAME);

@@ -139,8 +139,8 @@ void read_line(TEXTFILE& f, std::string& buf, int& status);
 void read_line(TEXTFILE& f, std::string& buf);
 
 void write_text_line(TEXTFILE& f, std::string_view line);
+void write_formatted(TEXTFILE& f, std::string_view fmt, const FVALUE* values, std::size_t n);
 template <class... ARGS> void write_f(TEXTFILE& f, std::string_view fmt, const ARGS&... args) {
     const FVALUE values[] = {fvalue(args)..., fvalue(0)};
-    for (const std::string& line : format_lines(fmt, values, sizeof...(args)))
-        write_text_line(f, line);
+    write_formatted(f, fmt, values, sizeof...(args));
 }

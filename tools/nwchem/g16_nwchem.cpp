@@ -236,7 +236,8 @@ int main(int argc, char** argv) {
         deck = s.str();
     } else if (!read_file(args[0], deck)) {
         std::fprintf(stderr, "g16-nwchem: cannot open %s: %s\n", args[0].c_str(), std::strerror(errno));
-        if (!translate_only) emit(write_error_listing(JOB{}, "cannot open " + args[0], now_text()));
+        const JOB unread; // nothing of the deck is known
+        if (!translate_only) emit(write_error_listing(unread, "cannot open " + args[0], now_text()));
         return 2;
     }
 
