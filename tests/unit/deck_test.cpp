@@ -163,13 +163,7 @@ TEST(MakeGjf, CrLfTemplateGivesTheSameDecksAndEmptyGivesEmpty) {
 TEST(MakeGjf, MissingTemplateTouchesNoDeck) {
     SCRATCH dir;
     put_file("N.gjf", "old");
-    try {
-        MAKEGJF(0.2);
-        FAIL();
-    } catch (const FATALIO& e) {
-        EXPECT_EQ(e.KIND, IOKIND::FILE_NOT_FOUND);
-        EXPECT_EQ(e.SUBJECT, "template.gjf");
-    }
+    expect_fatal([&] { MAKEGJF(0.2); }, IOKIND::FILE_NOT_FOUND, "template.gjf");
     EXPECT_EQ(get_file("N.gjf"), "old");
 }
 
@@ -178,13 +172,7 @@ TEST(MakeGjf, DeckThatCannotBeCreatedAfterTheOthersWereEmptied) {
     put_file("template.gjf", "# m\n");
     put_file("N.gjf", "old");
     std::filesystem::create_directory("N-1.gjf");
-    try {
-        MAKEGJF(0.2);
-        FAIL();
-    } catch (const FATALIO& e) {
-        EXPECT_EQ(e.KIND, IOKIND::OPEN_FAILURE);
-        EXPECT_EQ(e.SUBJECT, "N-1.gjf");
-    }
+    expect_fatal([&] { MAKEGJF(0.2); }, IOKIND::OPEN_FAILURE, "N-1.gjf");
     EXPECT_EQ(get_file("N.gjf"), "");
     EXPECT_FALSE(std::filesystem::exists("N+1.gjf"));
 }

@@ -74,13 +74,7 @@ TEST(RunG16, StaleListingsGoBeforeEachJobAndFailuresAreIgnored) {
 TEST(RunG16, ListingThatCannotBeRemovedIsFatal) {
     SCRATCH dir;
     std::filesystem::create_directories("N.out/inside");
-    try {
-        RUNG16(2, false);
-        FAIL();
-    } catch (const FATALIO& e) {
-        EXPECT_EQ(e.KIND, IOKIND::REMOVE_FAILURE);
-        EXPECT_EQ(e.SUBJECT, "N.out");
-    }
+    expect_fatal([&] { RUNG16(2, false); }, IOKIND::REMOVE_FAILURE, "N.out");
 }
 
 TEST(DelWork, RemovesTheWorkFilesAndKeepsTheTemplate) {

@@ -9,17 +9,6 @@ namespace {
 
 const std::string LISTINGS = LISTINGS_DIR;
 
-// The kind of the fatal error that body ends with, with its subject.
-template <class BODY> IOKIND fatal_kind(BODY body, std::string* subject = nullptr) {
-    try {
-        body();
-    } catch (const FATALIO& e) {
-        if (subject != nullptr) *subject = e.SUBJECT;
-        return e.KIND;
-    }
-    ADD_FAILURE() << "no fatal error";
-    return IOKIND::BAD_SETTING;
-}
 
 struct REAL {
     const char* file;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fatal.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,4 +79,22 @@ template <class BODY> void with_path_first(const std::string& dir, BODY body) {
         ~RESTORE() { setenv("PATH", saved.c_str(), 1); }
     } restore{saved};
     body();
+}
+
+// The kind of the fatal error that body ends with, and its subject.
+template <class BODY> IOKIND fatal_kind(BODY body, std::string* subject = nullptr) {
+    try {
+        body();
+    } catch (const FATALIO& e) {
+        if (subject != nullptr) *subject = e.SUBJECT;
+        return e.KIND;
+    }
+    ADD_FAILURE() << "no fatal error";
+    return IOKIND::BAD_SETTING;
+}
+
+template <class BODY> void expect_fatal(BODY body, IOKIND kind, const std::string& subject) {
+    std::string got;
+    EXPECT_EQ(fatal_kind(body, &got), kind);
+    EXPECT_EQ(got, subject);
 }

@@ -106,13 +106,8 @@ TEST(InternalText, FilledWithBlanksOrTooLong) {
                    "00000)");
     EXPECT_EQ(IOPSTR, " IOp(3/107=0200000000,3/108=0200000000) ");
     std::string small(5, ' ');
-    try {
-        write_internal(small, "SMALL", "(a)", "123456");
-        FAIL() << "no error";
-    } catch (const FATALIO& e) {
-        EXPECT_EQ(e.KIND, IOKIND::TEXT_TOO_LONG);
-        EXPECT_EQ(e.SUBJECT, "SMALL");
-    }
+    expect_fatal([&] { write_internal(small, "SMALL", "(a)", "123456"); }, IOKIND::TEXT_TOO_LONG,
+                 "SMALL");
 }
 
 TEST(ListForm, WrapsAtEightyCharacters) {
@@ -295,13 +290,7 @@ TEST(LineRead, WithoutErrorTestTheEndIsFatal) {
     open_to_read(f, "one.txt");
     std::string buf;
     read_line(f, buf);
-    try {
-        read_line(f, buf);
-        FAIL();
-    } catch (const FATALIO& e) {
-        EXPECT_EQ(e.KIND, IOKIND::END_OF_FILE);
-        EXPECT_EQ(e.SUBJECT, "one.txt");
-    }
+    expect_fatal([&] { read_line(f, buf); }, IOKIND::END_OF_FILE, "one.txt");
 }
 
 TEST(StepBack, ReturnsTheLineReadLastAndStopsAtTheEdges) {
@@ -347,21 +336,10 @@ TEST(StepBack, ReturnsTheLineReadLastAndStopsAtTheEdges) {
 TEST(Files, OpenFailuresByKind) {
     SCRATCH dir;
     TEXTFILE f;
-    try {
-        open_to_read(f, "missing.gjf");
-        FAIL();
-    } catch (const FATALIO& e) {
-        EXPECT_EQ(e.KIND, IOKIND::FILE_NOT_FOUND);
-        EXPECT_EQ(e.SUBJECT, "missing.gjf");
-    }
+    expect_fatal([&] { open_to_read(f, "missing.gjf"); }, IOKIND::FILE_NOT_FOUND,
+                 "missing.gjf");
     std::filesystem::create_directory("N.gjf");
-    try {
-        open_to_replace(f, "N.gjf");
-        FAIL();
-    } catch (const FATALIO& e) {
-        EXPECT_EQ(e.KIND, IOKIND::OPEN_FAILURE);
-        EXPECT_EQ(e.SUBJECT, "N.gjf");
-    }
+    expect_fatal([&] { open_to_replace(f, "N.gjf"); }, IOKIND::OPEN_FAILURE, "N.gjf");
 }
 
 TEST(Files, ReplaceWritesLinesWithTheirEnd) {
