@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "textio.h"
+
 // 1: the Windows command forms and the wait for Enter at the end; 2: the Unix command forms.
 // A build with RANGE_UNIX_COMMANDS takes 2, for clusters whose g16 reads the deck on standard
 // input and that have no del.
@@ -11,8 +13,6 @@ inline constexpr std::int32_t PLATFORM_ISYS = 2;
 #else
 inline constexpr std::int32_t PLATFORM_ISYS = 1;
 #endif
-
-#include "textio.h"
 
 // The Windows configuration keeps a double-clicked console window open until Enter.
 inline void PROMPT_EXIT(std::int32_t ISYS) {

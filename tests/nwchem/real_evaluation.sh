@@ -3,17 +3,10 @@
 # and J^2 must agree with J computed directly from NWChem's own three outputs (kept through
 # G16_NWCHEM_SAVE), and so must the five values of its verbose lines.
 # Environment (from CTest): BIN, RANGEWALK, EXAMPLES.
-set -uo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/run" "$work/save" "$work/scratch"
-cd "$work/run"
+source "$(dirname "$0")/real_common.sh"
+mkdir "$work/save"
+export G16_NWCHEM_SAVE=$work/save
 cp "$EXAMPLES/water/template.gjf" .
-export PATH=$BIN:$PATH
-export G16_NWCHEM_SAVE=$work/save G16_NWCHEM_SCRATCH=$work/scratch
-unset G16_NWCHEM_EXE
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 w=0.35
 code=03500
@@ -61,12 +54,5 @@ close "$pen" "$E_N" 1e-6 || fail "E(N): $pen vs $E_N"
 close "$penm1" "$E_NM1" 1e-6 || fail "E(N-1): $penm1 vs $E_NM1"
 close "$penp1" "$E_NP1" 1e-6 || fail "E(N+1): $penp1 vs $E_NP1"
 # Rangewalk removed its work files; nothing else is left.
-left=$(ls -A | grep -v -x template.gjf)
-[ -z "$left" ] || fail "left behind in the working directory: $left"
-[ -z "$(ls -A ../scratch)" ] || fail "scratch not empty"
-
-if [ $fails -ne 0 ]; then
-  echo "$fails failure(s)"
-  exit 1
-fi
-echo "real evaluation: all passed"
+only_left template.gjf
+finish "real evaluation"

@@ -6,17 +6,7 @@
 #  - an SCF that cannot converge (SCF=(MaxCycle=3) on the anion): a message on the error
 #    output, "Error termination", no "SCF Done:", a non-zero exit, nothing left behind.
 # Environment (from CTest): BIN (the nwchem-bin folder), EXAMPLES.
-set -uo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-mkdir scratch run
-export PATH=$BIN:$PATH
-export G16_NWCHEM_SCRATCH=$work/scratch
-unset G16_NWCHEM_SAVE G16_NWCHEM_EXE
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-cd run
+source "$(dirname "$0")/real_common.sh"
 
 iop=' IOp(3/107=0300000000,3/108=0300000000)'
 # deck name route-suffix charge-line [link0]
@@ -24,13 +14,6 @@ deck() {
   { [ -n "${4:-}" ] && printf '%s\n' "$4"
     sed -e "s|^\(# LC-wPBE/6-31G(d)\)\$|\1$2$iop|" -e "s|^0 1\$|$3|" -e '/^%/d' "$EXAMPLES/water/template.gjf"
   } > "$1"
-}
-only_left() { # the names that may be in run/
-  local left pats=() n
-  for n in "$@"; do pats+=(-e "$n"); done
-  left=$(ls -A | grep -v -x "${pats[@]}")
-  [ -z "$left" ] || fail "left behind: $left"
-  [ -z "$(ls -A "$G16_NWCHEM_SCRATCH")" ] || fail "scratch not empty: $(ls -A "$G16_NWCHEM_SCRATCH")"
 }
 energy() { awk '/SCF Done:/ { sub(/.*= */, ""); print $1; exit }' "$1"; }
 
@@ -68,8 +51,4 @@ grep -q "did not converge" err.txt || fail "file form: message: $(cat err.txt)"
 grep -q "did not converge" err2.txt || fail "stdin form: message: $(cat err2.txt)"
 only_left N.gjf N.out N2.out P.gjf P.out F.gjf F.out F2.out err.txt err2.txt err3.txt
 
-if [ $fails -ne 0 ]; then
-  echo "$fails failure(s)"
-  exit 1
-fi
-echo "real failures: all passed"
+finish "real failures"

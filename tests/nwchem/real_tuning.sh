@@ -4,17 +4,8 @@
 # w + 0.01 in steps of 0.002 must have its smallest J^2 within one step of the final w.
 # plot-scan then draws that scan.
 # Environment (from CTest): BIN, RANGEFIT, RANGEWALK, EXAMPLES.
-set -uo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/run" "$work/scratch"
-cd "$work/run"
+source "$(dirname "$0")/real_common.sh"
 cp "$EXAMPLES/water/template.gjf" .
-export PATH=$BIN:$PATH
-export G16_NWCHEM_SCRATCH=$work/scratch
-unset G16_NWCHEM_SAVE G16_NWCHEM_EXE
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 start=$(date +%s)
 "$RANGEFIT" > ../fit.log 2>&1 || fail "Rangefit exited $?"
@@ -39,12 +30,5 @@ awk -v a="$final" -v b="$best" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <
 plot-scan ../walk.log -o ../scan.svg --title "water" 2>/dev/null || fail "plot-scan exited $?"
 grep -q "<polyline" ../scan.svg || fail "plot-scan drew no curve"
 
-left=$(ls -A | grep -v -x template.gjf)
-[ -z "$left" ] || fail "left behind in the working directory: $left"
-[ -z "$(ls -A ../scratch)" ] || fail "scratch not empty"
-
-if [ $fails -ne 0 ]; then
-  echo "$fails failure(s)"
-  exit 1
-fi
-echo "real tuning: all passed"
+only_left template.gjf
+finish "real tuning"
