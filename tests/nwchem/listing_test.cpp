@@ -2,12 +2,16 @@
 // listing, read back with the programs' own listing reader (GETHOMO, GETESCF).
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "g16nw.h"
+#include "gaussian_deck.h"
+#include "nwchem_listing.h"
+#include "nwchem_output.h"
 #include "listing.h"
 
 using namespace g16nw;
@@ -22,39 +26,38 @@ std::string data(const std::string& name) {
     return s.str();
 }
 
-JOB water(int charge, int mult) {
+Job water(int charge, int mult) {
     std::string deck = "# LC-wPBE/6-31G(d) IOp(3/107=0300000000,3/108=0300000000)\n\nwater\n\n" +
                        std::to_string(charge) + " " + std::to_string(mult) +
                        "\nO 0.0 0.0 0.1173\nH 0.0 0.757 -0.4685\nH 0.0 -0.757 -0.4685\n\n";
-    PARSED p = parse_deck(deck);
+    ParsedDeck p = parse_deck(deck);
     EXPECT_TRUE(p.ok) << p.error;
     return p.job;
 }
 
 // The listing written to a file in a scratch folder, and read back by the core's reader.
-struct READBACK {
+struct ReadBack {
     double homo, escf;
     std::string text;
 };
-READBACK read_back(const std::string& listing) {
+ReadBack read_back(const std::string& listing) {
     namespace fs = std::filesystem;
-    // A folder of this test's own: ctest runs the tests of this file side by side.
-    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir = fs::temp_directory_path() /
-                   (std::string("g16nw-listing-") + t->test_suite_name() + "." + t->name());
-    fs::create_directories(dir);
+    // A folder of this run's own: tests of this file, and other runs of the suite, go side by side.
+    std::string name = (fs::temp_directory_path() / "g16nw-listing-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    fs::path dir = name;
     fs::path file = dir / "N.out";
     {
         std::ofstream out(file, std::ios::binary);
         out << listing;
     }
-    READBACK r{GETHOMO(file.string()), GETESCF(file.string()), listing};
+    ReadBack r{GETHOMO(file.string()), GETESCF(file.string()), listing};
     fs::remove_all(dir);
     return r;
 }
 
 TEST(NWChemOutput, ClosedShellWater) {
-    NWRESULT r = parse_nwchem_output(data("water_w3000_q0_m1.nwo"));
+    NwchemResult r = parse_nwchem_output(data("water_w3000_q0_m1.nwo"));
     EXPECT_EQ(r.version, "7.0.2");
     ASSERT_TRUE(r.has_energy);
     EXPECT_DOUBLE_EQ(r.energy, -76.347840280640);
@@ -70,7 +73,7 @@ TEST(NWChemOutput, ClosedShellWater) {
 }
 
 TEST(NWChemOutput, OpenShellCation) {
-    NWRESULT r = parse_nwchem_output(data("water_w3000_q1_m2.nwo"));
+    NwchemResult r = parse_nwchem_output(data("water_w3000_q1_m2.nwo"));
     ASSERT_TRUE(r.has_energy);
     EXPECT_DOUBLE_EQ(r.energy, -75.890733980536);
     EXPECT_TRUE(r.open_shell);
@@ -86,7 +89,7 @@ TEST(NWChemOutput, OpenShellCation) {
 }
 
 TEST(NWChemOutput, NotConverged) {
-    NWRESULT r = parse_nwchem_output(data("water_w3000_maxcycle3_q-1_m2.nwo"));
+    NwchemResult r = parse_nwchem_output(data("water_w3000_maxcycle3_q-1_m2.nwo"));
     EXPECT_FALSE(r.converged);
     EXPECT_EQ(r.error, "dft energy failed");
     std::string why = check_result(water(-1, 2), r);
@@ -100,7 +103,7 @@ TEST(NWChemOutput, ErrorBoxAndNothingElse) {
         " ------------------------------------------------------------------------\n"
         " bas_tag_lib: no such basis available                   0\n"
         " ------------------------------------------------------------------------\n";
-    NWRESULT r = parse_nwchem_output(out);
+    NwchemResult r = parse_nwchem_output(out);
     EXPECT_FALSE(r.has_energy);
     EXPECT_EQ(r.error, "bas_tag_lib: no such basis available");
     EXPECT_NE(check_result(water(0, 1), r), "");
@@ -111,7 +114,7 @@ TEST(Listing, FieldsAndBlocks) {
     EXPECT_EQ(f10_5(-19.203456), " -19.20346");
     EXPECT_EQ(f10_5(-519.123456), "-519.12346");
     EXPECT_EQ(f10_5(-1519.1), "**********");
-    std::vector<ORBITAL> orbs;
+    std::vector<Orbital> orbs;
     for (int i = 0; i < 7; ++i) orbs.push_back({-1.0 + 0.1 * i, 2.0});
     orbs.push_back({0.25, 0.0});
     EXPECT_EQ(eigenvalue_block("Alpha", orbs),
@@ -124,9 +127,9 @@ TEST(Listing, FieldsAndBlocks) {
 }
 
 TEST(Listing, ClosedShellReadByTheProgramsReader) {
-    JOB job = water(0, 1);
-    NWRESULT r = parse_nwchem_output(data("water_w3000_q0_m1.nwo"));
-    READBACK b = read_back(write_listing(job, r, "Sun Dec 20 12:00:00 2026"));
+    Job job = water(0, 1);
+    NwchemResult r = parse_nwchem_output(data("water_w3000_q0_m1.nwo"));
+    ReadBack b = read_back(write_listing(job, r, "Sun Dec 20 12:00:00 2026"));
     EXPECT_DOUBLE_EQ(b.escf, -76.3478402806);
     EXPECT_DOUBLE_EQ(b.homo, std::round(r.alpha[4].energy * 1e5) / 1e5);
     EXPECT_NE(b.text.find(" SCF Done:  E(RLC-wPBE) =  -76.3478402806     A.U. after"), std::string::npos);
@@ -136,9 +139,9 @@ TEST(Listing, ClosedShellReadByTheProgramsReader) {
 }
 
 TEST(Listing, OpenShellGivesTheAlphaHomo) {
-    JOB job = water(1, 2);
-    NWRESULT r = parse_nwchem_output(data("water_w3000_q1_m2.nwo"));
-    READBACK b = read_back(write_listing(job, r, ""));
+    Job job = water(1, 2);
+    NwchemResult r = parse_nwchem_output(data("water_w3000_q1_m2.nwo"));
+    ReadBack b = read_back(write_listing(job, r, ""));
     EXPECT_DOUBLE_EQ(b.escf, -75.8907339805);
     EXPECT_DOUBLE_EQ(b.homo, -0.96141); // alpha HOMO; the beta HOMO is -0.93251
     EXPECT_NE(b.text.find(" SCF Done:  E(ULC-wPBE) ="), std::string::npos);
@@ -151,7 +154,7 @@ TEST(Listing, OpenShellGivesTheAlphaHomo) {
 }
 
 TEST(Listing, ErrorListingHasNoScfDone) {
-    JOB job = water(-1, 2);
+    Job job = water(-1, 2);
     std::string l = write_error_listing(job, "the SCF did not converge in 3 cycles", "now");
     EXPECT_EQ(l.find("SCF Done:"), std::string::npos);
     EXPECT_EQ(l.find("Alpha virt. eigenvalues"), std::string::npos);

@@ -2,12 +2,16 @@
 // the NWChem input, and decks as our deck writer makes them from the example templates.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "deck.h"
-#include "g16nw.h"
+#include "basis_table.h"
+#include "gaussian_deck.h"
+#include "nwchem_deck.h"
 
 using namespace g16nw;
 
@@ -23,7 +27,7 @@ std::string deck(const std::string& route, const std::string& charge = "0 1",
     return link0 + route + "\n\nTitle of the job\n\n" + charge + "\n" + geometry + "\n";
 }
 
-struct ROUTECASE {
+struct RouteCase {
     std::string route;
     std::string library;   // expected NWChem library, or "" for an error
     bool cartesian;
@@ -31,7 +35,7 @@ struct ROUTECASE {
 };
 
 TEST(Route, TableOfRoutesAndBases) {
-    const ROUTECASE cases[] = {
+    const RouteCase cases[] = {
         {"# LC-wPBE/6-31G(d)" + IOP2000, "6-31G*", true, ""},
         {"#P LC-wPBE/6-31G*" + IOP2000, "6-31G*", true, ""},
         {"#n lc-wpbe/6-31g(d)" + IOP2000, "6-31G*", true, ""},
@@ -76,9 +80,9 @@ TEST(Route, TableOfRoutesAndBases) {
         {"# ROLC-wPBE/6-31G(d)" + IOP2000, "", false, "restricted open-shell"},
         {"LC-wPBE/6-31G(d)" + IOP2000, "", false, "no route section"},
     };
-    for (const ROUTECASE& c : cases) {
+    for (const RouteCase& c : cases) {
         SCOPED_TRACE(c.route);
-        PARSED p = parse_deck(deck(c.route));
+        ParsedDeck p = parse_deck(deck(c.route));
         if (c.library.empty()) {
             EXPECT_FALSE(p.ok);
             EXPECT_NE(p.error.find(c.error), std::string::npos) << p.error;
@@ -101,7 +105,7 @@ TEST(Route, FindBasisNamesEveryRequiredSet) {
 }
 
 TEST(Route, ScfAndGridOptions) {
-    PARSED p = parse_deck(deck("#P LC-wPBE/6-31G(d) SCF=(Tight,MaxCycle=200) Int=UltraFine" + IOP2000));
+    ParsedDeck p = parse_deck(deck("#P LC-wPBE/6-31G(d) SCF=(Tight,MaxCycle=200) Int=UltraFine" + IOP2000));
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.job.max_cycles, 200);
     EXPECT_DOUBLE_EQ(p.job.conv_energy, 1e-10);
@@ -124,19 +128,19 @@ TEST(Route, RangeSeparationFromIOp) {
                  {" IOp(3/107=9999900000,3/108=9999900000)", 99999},
                  {" iop(3/108=0050000000,3/107=0050000000)", 500}};
     for (auto& c : cases) {
-        PARSED p = parse_deck(deck(std::string("# LC-wPBE/6-31G(d)") + c.iop));
+        ParsedDeck p = parse_deck(deck(std::string("# LC-wPBE/6-31G(d)") + c.iop));
         ASSERT_TRUE(p.ok) << c.iop << ": " << p.error;
         EXPECT_EQ(p.job.wcode, c.code);
         EXPECT_DOUBLE_EQ(p.job.w, c.code / 10000.0);
     }
     // Zero asks for the default, as in Gaussian.
-    PARSED p = parse_deck(deck("# LC-wPBE/6-31G(d) IOp(3/107=0000000000,3/108=0000000000)"));
+    ParsedDeck p = parse_deck(deck("# LC-wPBE/6-31G(d) IOp(3/107=0000000000,3/108=0000000000)"));
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.job.wcode, 4000);
 }
 
 TEST(Shells, RestrictedForSingletsUnrestrictedOtherwise) {
-    PARSED p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 1"));
+    ParsedDeck p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 1"));
     ASSERT_TRUE(p.ok);
     EXPECT_FALSE(p.job.unrestricted());
     EXPECT_EQ(p.job.method_label(), "RLC-wPBE");
@@ -167,7 +171,7 @@ TEST(Shells, RestrictedForSingletsUnrestrictedOtherwise) {
 }
 
 TEST(Link0, MappedOrIgnored) {
-    PARSED p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 1", WATER,
+    ParsedDeck p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 1", WATER,
                                "%mem=2GB\n%NProcShared=4\n%chk=water.chk\n"));
     ASSERT_TRUE(p.ok) << p.error;
     ASSERT_TRUE(p.job.memory_mb.has_value());
@@ -191,7 +195,7 @@ TEST(Link0, MappedOrIgnored) {
 
 TEST(Geometry, CartesianForms) {
     const std::string route = "# LC-wPBE/6-31G(d)" + IOP2000;
-    PARSED p = parse_deck(deck(route, "0 1", "O 0 0.0 0.0 0.1173\nH1 0.0 0.757 -0.4685\n1,0.0,-0.757,-0.4685\n"));
+    ParsedDeck p = parse_deck(deck(route, "0 1", "O 0 0.0 0.0 0.1173\nH1 0.0 0.757 -0.4685\n1,0.0,-0.757,-0.4685\n"));
     ASSERT_TRUE(p.ok) << p.error;
     ASSERT_EQ(p.job.atoms.size(), 3u);
     EXPECT_EQ(p.job.atoms[0].symbol, "O");
@@ -221,7 +225,7 @@ TEST(Geometry, Refusals) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.geometry);
-        PARSED p = parse_deck(deck(route, "0 1", c.geometry));
+        ParsedDeck p = parse_deck(deck(route, "0 1", c.geometry));
         EXPECT_FALSE(p.ok);
         EXPECT_NE(p.error.find(c.error), std::string::npos) << p.error;
     }
@@ -230,7 +234,7 @@ TEST(Geometry, Refusals) {
 TEST(Deck, SectionsAndRefusals) {
     const std::string route = "# LC-wPBE/6-31G(d)" + IOP2000;
     // A route over two lines, a title over two lines, CR LF line ends, trailing sections.
-    PARSED p = parse_deck("%mem=1GB\r\n# LC-wPBE/6-31G(d)\r\n" + IOP2000 + "\r\n\r\nline one\r\nline two\r\n\r\n0 1\r\n" +
+    ParsedDeck p = parse_deck("%mem=1GB\r\n# LC-wPBE/6-31G(d)\r\n" + IOP2000 + "\r\n\r\nline one\r\nline two\r\n\r\n0 1\r\n" +
                           WATER + "\r\n\r\n");
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.job.title, "line one line two");
@@ -242,7 +246,7 @@ TEST(Deck, SectionsAndRefusals) {
 }
 
 TEST(NWChemInput, WaterNeutralAndCation) {
-    PARSED p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 1", WATER, "%mem=500MB\n"));
+    ParsedDeck p = parse_deck(deck("# LC-wPBE/6-31G(d)" + IOP2000, "0 1", WATER, "%mem=500MB\n"));
     ASSERT_TRUE(p.ok);
     const std::string expected =
         "start g16nw\n"
@@ -287,9 +291,9 @@ TEST(DeckWriter, ExampleTemplatesGiveThreeGoodDecks) {
         SCOPED_TRACE(example);
         fs::path tmpl = fs::path(EXAMPLES_DIR) / example / "template.gjf";
         ASSERT_TRUE(fs::exists(tmpl)) << tmpl;
-        fs::path dir = fs::temp_directory_path() / (std::string("g16nw-deckwriter-") + example);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        std::string name = (fs::temp_directory_path() / "g16nw-deckwriter-XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        fs::path dir = name;
         fs::path old = fs::current_path();
         fs::current_path(dir);
         fs::copy_file(tmpl, "template.gjf");
@@ -302,7 +306,7 @@ TEST(DeckWriter, ExampleTemplatesGiveThreeGoodDecks) {
             std::ifstream in(d.name, std::ios::binary);
             std::stringstream s;
             s << in.rdbuf();
-            PARSED p = parse_deck(s.str());
+            ParsedDeck p = parse_deck(s.str());
             EXPECT_TRUE(p.ok) << d.name << ": " << p.error;
             EXPECT_EQ(p.job.wcode, 2835);
             EXPECT_EQ(p.job.charge, d.charge);

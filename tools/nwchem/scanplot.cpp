@@ -47,14 +47,14 @@ std::string px(double v) {
 
 } // namespace
 
-std::vector<POINT> parse_scan(std::string_view log) {
-    std::vector<POINT> pts;
+std::vector<Point> parse_scan(std::string_view log) {
+    std::vector<Point> pts;
     std::istringstream in{std::string(log)};
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::size_t a = line.find_first_not_of(' ');
         if (a == std::string::npos || line.compare(a, 2, "w:") != 0) continue;
-        POINT p;
+        Point p;
         std::size_t e1 = 0, e2 = 0, e3 = 0;
         if (!number_after(line, "w:", a, p.w, e1)) continue;
         if (!number_after(line, "J:", e1, p.j, e2)) continue;
@@ -64,7 +64,7 @@ std::vector<POINT> parse_scan(std::string_view log) {
     return pts;
 }
 
-std::size_t min_j2(const std::vector<POINT>& pts) {
+std::size_t min_j2(const std::vector<Point>& pts) {
     std::size_t k = 0;
     for (std::size_t i = 1; i < pts.size(); ++i)
         if (pts[i].j2 < pts[k].j2) k = i;
@@ -87,9 +87,9 @@ std::vector<double> ticks(double lo, double hi, int want) {
     return t;
 }
 
-std::string svg(const std::vector<POINT>& input, const std::string& title) {
-    std::vector<POINT> pts = input;
-    std::stable_sort(pts.begin(), pts.end(), [](const POINT& a, const POINT& b) { return a.w < b.w; });
+std::string svg(const std::vector<Point>& input, const std::string& title) {
+    std::vector<Point> pts = input;
+    std::stable_sort(pts.begin(), pts.end(), [](const Point& a, const Point& b) { return a.w < b.w; });
     const double W = 760, left = 90, right = 30, top = 66, panel = 200, gap = 60;
     const double H = top + 2 * panel + gap + 60;
     double wlo = pts.front().w, whi = pts.back().w;
@@ -98,7 +98,7 @@ std::string svg(const std::vector<POINT>& input, const std::string& title) {
     wlo -= pad, whi += pad;
     auto X = [&](double w) { return left + (w - wlo) / (whi - wlo) * (W - left - right); };
     std::size_t kmin = min_j2(input);
-    POINT best = input[kmin];
+    Point best = input[kmin];
 
     std::ostringstream o;
     o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << W << "\" height=\"" << H
@@ -107,9 +107,9 @@ std::string svg(const std::vector<POINT>& input, const std::string& title) {
     o << "<text x=\"" << W / 2 << "\" y=\"26\" text-anchor=\"middle\" font-size=\"16\">" << esc(title)
       << "</text>\n";
 
-    auto draw = [&](double y0, const char* name, const char* colour, double POINT::*field) {
+    auto draw = [&](double y0, const char* name, const char* colour, double Point::*field) {
         double lo = pts.front().*field, hi = lo;
-        for (const POINT& p : pts) lo = std::min(lo, p.*field), hi = std::max(hi, p.*field);
+        for (const Point& p : pts) lo = std::min(lo, p.*field), hi = std::max(hi, p.*field);
         lo = std::min(lo, 0.0);
         if (hi - lo < 1e-15) hi = lo + 1e-6;
         hi += (hi - lo) * 0.05;
@@ -131,12 +131,12 @@ std::string svg(const std::vector<POINT>& input, const std::string& title) {
               << "\" text-anchor=\"middle\">" << num(t, 4) << "</text>\n";
         }
         o << "<text x=\"22\" y=\"" << y0 + panel / 2 << "\" transform=\"rotate(-90 22 " << y0 + panel / 2
-          << ")\" text-anchor=\"middle\">" << name << " (Hartree" << (field == &POINT::j2 ? "^2" : "")
+          << ")\" text-anchor=\"middle\">" << name << " (Hartree" << (field == &Point::j2 ? "^2" : "")
           << ")</text>\n";
         o << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"2\" points=\"";
-        for (const POINT& p : pts) o << px(X(p.w)) << "," << px(Y(p.*field)) << " ";
+        for (const Point& p : pts) o << px(X(p.w)) << "," << px(Y(p.*field)) << " ";
         o << "\"/>\n";
-        for (const POINT& p : pts)
+        for (const Point& p : pts)
             o << "<circle cx=\"" << px(X(p.w)) << "\" cy=\"" << px(Y(p.*field)) << "\" r=\"3\" fill=\""
               << colour << "\"/>\n";
         // the minimum of J^2
@@ -145,8 +145,8 @@ std::string svg(const std::vector<POINT>& input, const std::string& title) {
         o << "<circle cx=\"" << px(X(best.w)) << "\" cy=\"" << px(Y(best.*field))
           << "\" r=\"7\" fill=\"none\" stroke=\"#c00\" stroke-width=\"2\"/>\n";
     };
-    draw(top, "J", "#1f5fa8", &POINT::j);
-    draw(top + panel + gap, "J^2", "#2a8a3a", &POINT::j2);
+    draw(top, "J", "#1f5fa8", &Point::j);
+    draw(top + panel + gap, "J^2", "#2a8a3a", &Point::j2);
     o << "<text x=\"" << (left + W - right) / 2 << "\" y=\"" << H - 12
       << "\" text-anchor=\"middle\">w (Bohr^-1)</text>\n";
     char label[160];

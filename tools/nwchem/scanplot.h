@@ -8,21 +8,21 @@
 
 namespace scanplot {
 
-struct POINT {
+struct Point {
     double w = 0, j = 0, j2 = 0;
 };
 
 // Every result line " w: <w>   J: <J>   J^2: <J^2>" of a console log, in order; other lines
 // (banner, job lines, the verbose detail lines) are passed over.
-std::vector<POINT> parse_scan(std::string_view log);
+std::vector<Point> parse_scan(std::string_view log);
 
 // The index of the point of smallest J^2 (the first of equals); points must not be empty.
-std::size_t min_j2(const std::vector<POINT>& pts);
+std::size_t min_j2(const std::vector<Point>& pts);
 
 // Round tick values covering [lo, hi], about `want` of them.
 std::vector<double> ticks(double lo, double hi, int want);
 
 // The SVG picture: J above, J^2 below, against w, the point of smallest J^2 marked in both.
-std::string svg(const std::vector<POINT>& pts, const std::string& title);
+std::string svg(const std::vector<Point>& pts, const std::string& title);
 
 } // namespace scanplot

@@ -1,83 +1,15 @@
-// The NWChem side: the input for a job, and what is read back from NWChem's output.
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+// What is read back from NWChem's output, and whether it fits the job.
+#include "nwchem_output.h"
+
 #include <sstream>
 
-#include "g16nw.h"
+#include "text_fields.h"
 
 namespace g16nw {
-namespace {
 
-std::string trim(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
-    return std::string(s.substr(a, b - a));
-}
-
-std::string fmt(const char* f, double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, f, v);
-    return buf;
-}
-
-// A number in Fortran notation (1.5D-01) at the start of s; false when there is none.
-bool fortran_number(std::string_view s, double& v) {
-    std::string t = trim(s);
-    std::size_t end = t.find_first_of(" \t");
-    t = t.substr(0, end);
-    for (char& c : t)
-        if (c == 'D' || c == 'd') c = 'E';
-    if (t.empty()) return false;
-    char* e = nullptr;
-    v = std::strtod(t.c_str(), &e);
-    return e != t.c_str() && *e == '\0' && std::isfinite(v);
-}
-
-} // namespace
-
-std::string nwchem_input(const JOB& job, const std::string& prefix) {
-    std::ostringstream o;
-    std::string title = job.title;
-    for (char& c : title)
-        if (c == '"') c = '\'';
-    o << "start " << prefix << "\n";
-    o << "title \"" << title << "\"\n";
-    o << "permanent_dir .\n";
-    o << "scratch_dir .\n";
-    if (job.memory_mb) o << "memory total " << *job.memory_mb << " mb\n";
-    o << "charge " << job.charge << "\n";
-    o << "geometry units " << (job.bohr ? "bohr" : "angstrom") << " noautosym noautoz nocenter\n";
-    for (const ATOM& a : job.atoms) {
-        char buf[160];
-        std::snprintf(buf, sizeof buf, "  %-2s %16.8f %16.8f %16.8f\n", a.symbol.c_str(), a.x, a.y,
-                      a.z_coord);
-        o << buf;
-    }
-    o << "end\n";
-    o << "basis " << (job.basis.cartesian ? "cartesian" : "spherical") << "\n";
-    o << "  * library " << job.basis.library << "\n";
-    o << "end\n";
-    o << "dft\n";
-    // LC-wPBE as NWChem's manual spells it: short-range wPBE exchange, long-range HF exchange,
-    // PBE correlation; cam is the range-separation parameter w.
-    o << "  xc xwpbe 1.00 cpbe96 1.00 hfexch 1.00\n";
-    o << "  cam " << fmt("%.4f", job.w) << " cam_alpha 0.00 cam_beta 1.00\n";
-    o << "  mult " << job.mult << "\n";
-    if (job.unrestricted() && job.mult == 1) o << "  odft\n";
-    o << "  iterations " << job.max_cycles << "\n";
-    o << "  convergence energy " << fmt("%.1e", job.conv_energy) << " density "
-      << fmt("%.1e", job.conv_density) << "\n";
-    o << "  grid " << job.grid << "\n";
-    o << "end\n";
-    o << "task dft energy\n";
-    return o.str();
-}
-
-NWRESULT parse_nwchem_output(std::string_view out) {
-    NWRESULT r;
-    std::vector<ORBITAL>* block = nullptr;
+NwchemResult parse_nwchem_output(std::string_view out) {
+    NwchemResult r;
+    std::vector<Orbital>* block = nullptr;
     bool after_dashes = false;
     std::size_t pos = 0;
     while (pos < out.size()) {
@@ -87,11 +19,13 @@ NWRESULT parse_nwchem_output(std::string_view out) {
         pos = nl + 1;
         std::string t = trim(line);
 
+        // "             Northwest Computational Chemistry Package (NWChem) 7.0.2"
         if (t.find("Northwest Computational Chemistry Package (NWChem)") != std::string::npos &&
             r.version.empty()) {
             r.version = trim(t.substr(t.find("(NWChem)") + 8));
             continue;
         }
+        // "         Total DFT energy =      -76.347840280640"
         if (t.rfind("Total DFT energy =", 0) == 0 && !r.has_energy) {
             double v;
             if (fortran_number(t.substr(t.find('=') + 1), v)) {
@@ -100,6 +34,7 @@ NWRESULT parse_nwchem_output(std::string_view out) {
             }
             continue;
         }
+        // "      Calculation failed to converge"
         if (t == "Calculation failed to converge") {
             r.converged = false;
             continue;
@@ -112,11 +47,13 @@ NWRESULT parse_nwchem_output(std::string_view out) {
             if (in >> a >> b >> n && n > r.cycles) r.cycles = n;
             continue;
         }
+        // "      <S2> =      0.7521 (Exact =     0.7500)"
         if (t.rfind("<S2> =", 0) == 0) {
             double v;
             if (fortran_number(t.substr(6), v)) r.s2 = v;
             continue;
         }
+        // "                    DFT Final Alpha Molecular Orbital Analysis"
         if (t == "DFT Final Molecular Orbital Analysis" ||
             t == "DFT Final Alpha Molecular Orbital Analysis") {
             r.alpha.clear();
@@ -129,6 +66,7 @@ NWRESULT parse_nwchem_output(std::string_view out) {
             block = &r.beta;
             continue;
         }
+        // " center of mass" or " Task  times  cpu:        1.3s     wall:        1.4s" ends a block
         if (t == "center of mass" || t.rfind("Task  times", 0) == 0) {
             block = nullptr;
             continue;
@@ -136,7 +74,7 @@ NWRESULT parse_nwchem_output(std::string_view out) {
         if (block && t.rfind("Vector", 0) == 0) {
             // "Vector    5  Occ=2.000000D+00  E=-4.146512D-01" (maybe "Symmetry=a1" after it)
             std::size_t o = t.find("Occ="), e = t.find("E=", o == std::string::npos ? 0 : o);
-            ORBITAL orb;
+            Orbital orb;
             if (o != std::string::npos && e != std::string::npos &&
                 fortran_number(t.substr(o + 4), orb.occ) && fortran_number(t.substr(e + 2), orb.energy))
                 block->push_back(orb);
@@ -160,7 +98,7 @@ NWRESULT parse_nwchem_output(std::string_view out) {
     return r;
 }
 
-std::string check_result(const JOB& job, const NWRESULT& r) {
+std::string check_result(const Job& job, const NwchemResult& r) {
     if (!r.converged)
         return "the SCF did not converge in " + std::to_string(job.max_cycles) + " cycles" +
                (r.error.empty() ? "" : " (NWChem: " + r.error + ")");
@@ -168,9 +106,9 @@ std::string check_result(const JOB& job, const NWRESULT& r) {
     if (r.alpha.empty()) return "NWChem's output holds no orbital energies";
     int n = job.electrons();
     int nalpha = (n + job.mult - 1) / 2, nbeta = n - nalpha;
-    auto occupied = [](const std::vector<ORBITAL>& v) {
+    auto occupied = [](const std::vector<Orbital>& v) {
         int k = 0;
-        for (const ORBITAL& o : v) k += o.occ > 0.5;
+        for (const Orbital& o : v) k += o.occ > 0.5;
         return k;
     };
     if (job.unrestricted()) {

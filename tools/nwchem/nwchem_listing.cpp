@@ -1,16 +1,18 @@
 // The listing, laid out as Gaussian 16 writes one where our programs read it: the SCF Done
 // line and the eigenvalue blocks, five F10.5 fields a line.
+#include "nwchem_listing.h"
+
 #include <cstdio>
 #include <sstream>
 
-#include "g16nw.h"
+#include "nwchem_deck.h"
 
 namespace g16nw {
 namespace {
 
 const char* const RULE = " ----------------------------------------------------------------------\n";
 
-void echo_input(std::ostringstream& o, const JOB& job) {
+void echo_input(std::ostringstream& o, const Job& job) {
     for (const std::string& n : job.notes) o << " Link 0/route: " << n << "\n";
     if (!job.route.empty()) o << RULE << " " << job.route << "\n" << RULE;
     if (!job.title.empty()) o << " -----\n " << job.title << "\n -----\n";
@@ -32,9 +34,9 @@ std::string f10_5(double v) {
     return buf;
 }
 
-std::string eigenvalue_block(const char* spin, const std::vector<ORBITAL>& orbitals) {
+std::string eigenvalue_block(const char* spin, const std::vector<Orbital>& orbitals) {
     std::vector<double> occ, virt;
-    for (const ORBITAL& o : orbitals) (o.occ > 0.5 ? occ : virt).push_back(o.energy);
+    for (const Orbital& o : orbitals) (o.occ > 0.5 ? occ : virt).push_back(o.energy);
     std::string out;
     auto rows = [&](const char* kind, const std::vector<double>& v) {
         char head[64];
@@ -50,7 +52,7 @@ std::string eigenvalue_block(const char* spin, const std::vector<ORBITAL>& orbit
     return out;
 }
 
-std::string write_listing(const JOB& job, const NWRESULT& r, const std::string& when) {
+std::string write_listing(const Job& job, const NwchemResult& r, const std::string& when) {
     std::ostringstream o;
     char buf[200];
     o << " Entering g16-nwchem: a Gaussian 16 deck computed by NWChem"
@@ -60,7 +62,7 @@ std::string write_listing(const JOB& job, const NWRESULT& r, const std::string& 
     o << " Symbolic Z-matrix:\n";
     std::snprintf(buf, sizeof buf, " Charge = %2d Multiplicity = %d\n", job.charge, job.mult);
     o << buf;
-    for (const ATOM& a : job.atoms) {
+    for (const Atom& a : job.atoms) {
         std::snprintf(buf, sizeof buf, " %-2s %20.8f %14.8f %14.8f\n", a.symbol.c_str(), a.x, a.y,
                       a.z_coord);
         o << buf;
@@ -91,7 +93,7 @@ std::string write_listing(const JOB& job, const NWRESULT& r, const std::string& 
     return o.str();
 }
 
-std::string write_error_listing(const JOB& job, const std::string& message, const std::string& when) {
+std::string write_error_listing(const Job& job, const std::string& message, const std::string& when) {
     std::ostringstream o;
     o << " Entering g16-nwchem: a Gaussian 16 deck computed by NWChem.\n";
     o << " ******************************************\n";

@@ -1,0 +1,187 @@
+// Reading a Gaussian 16 deck: Link 0 lines, the route, the title, charge and multiplicity and
+// Cartesian coordinates. Anything the adapter cannot do faithfully is an error with a message
+// that says what, never a silent change of the calculation.
+#include "gaussian_deck.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "elements.h"
+#include "gaussian_route.h"
+#include "text_fields.h"
+
+namespace g16nw {
+namespace {
+
+// Reads one Link 0 line ("%mem=2GB") into job; gives "" or a message.
+std::string read_link0(const std::string& line, Job& job) {
+    std::string l = trim(line).substr(1);
+    std::size_t eq = l.find('=');
+    std::string key = lower(trim(l.substr(0, eq)));
+    std::string val = eq == std::string::npos ? "" : trim(l.substr(eq + 1));
+    if (key == "mem") {
+        std::string v = lower(val);
+        std::size_t i = 0;
+        while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) ++i;
+        long long n = 0;
+        if (i == 0 || !parse_int(v.substr(0, i), n)) return "%mem=" + val + " is not readable";
+        std::string unit = v.substr(i);
+        double bytes;
+        if (unit == "" || unit == "w") bytes = 8.0 * n;
+        else if (unit == "kb") bytes = 1024.0 * n;
+        else if (unit == "mb") bytes = 1024.0 * 1024 * n;
+        else if (unit == "gb") bytes = 1024.0 * 1024 * 1024 * n;
+        else if (unit == "tb") bytes = 1024.0 * 1024 * 1024 * 1024 * n;
+        else if (unit == "kw") bytes = 8.0 * 1024 * n;
+        else if (unit == "mw") bytes = 8.0 * 1024 * 1024 * n;
+        else if (unit == "gw") bytes = 8.0 * 1024 * 1024 * 1024 * n;
+        else return "%mem=" + val + ": unknown unit";
+        long long mb = static_cast<long long>(bytes / (1024.0 * 1024));
+        if (mb < 16) return "%mem=" + val + " is too small for NWChem";
+        job.memory_mb = mb;
+        job.notes.push_back("%mem=" + val + ": NWChem memory total " + std::to_string(mb) + " mb");
+        return "";
+    }
+    if (key == "nprocshared" || key == "nprocs" || key == "nproc") {
+        long long n = 0;
+        if (!parse_int(val, n) || n < 1 || n > 4096) return "%" + key + "=" + val + " is not readable";
+        job.nprocshared = static_cast<int>(n);
+        job.notes.push_back("%" + key + "=" + val + ": NWChem runs as that many MPI processes");
+        return "";
+    }
+    if (key == "chk" || key == "oldchk" || key == "rwf" || key == "int" || key == "d2e" ||
+        key == "nosave" || key == "save" || key == "kjob" || key == "subst" || key == "cpu" ||
+        key == "gpucpu" || key == "lindaworkers" || key == "usessh" || key == "mem2") {
+        job.notes.push_back("%" + l + ": ignored, NWChem keeps no checkpoint and leaves no files here");
+        return "";
+    }
+    return "Link 0 command \"%" + l + "\" is not known";
+}
+
+// The deck's lines, without line-end characters (LF or CR LF).
+std::vector<std::string> split_lines(std::string_view deck) {
+    std::vector<std::string> lines;
+    std::string cur;
+    for (char c : deck) {
+        if (c == '\n') {
+            if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) {
+        if (cur.back() == '\r') cur.pop_back();
+        lines.push_back(cur);
+    }
+    return lines;
+}
+
+// Reads the charge and multiplicity line "0 1" (or "0,1") into job; gives "" or a message.
+std::string read_charge_line(const std::string& line, Job& job) {
+    std::vector<std::string> f = fields(line);
+    long long c = 0, m = 0;
+    if (f.size() != 2 || !parse_int(f[0], c) || !parse_int(f[1], m))
+        return "the charge and multiplicity line \"" + trim(line) +
+               "\" is not two integers (fragment charges are not supported)";
+    if (m < 1 || m > 20 || c < -50 || c > 200)
+        return "charge " + f[0] + " and multiplicity " + f[1] + " are out of range";
+    job.charge = static_cast<int>(c);
+    job.mult = static_cast<int>(m);
+    return "";
+}
+
+// Reads one geometry line, "El x y z" or "El flag x y z" with an integer freeze flag, into
+// job; gives "" or a message (Z-matrix lines and symbolic variables are refused).
+std::string read_atom_line(const std::string& line, Job& job) {
+    std::vector<std::string> f = fields(line);
+    std::size_t c0 = 0;
+    long long flag = 0;
+    if (f.size() == 4) c0 = 1;
+    else if (f.size() == 5 && parse_int(f[1], flag)) c0 = 2;
+    double xyz[3];
+    bool numbers = c0 != 0;
+    for (std::size_t k = 0; numbers && k < 3; ++k) numbers = parse_double(f[c0 + k], xyz[k]);
+    if (!numbers) {
+        // Z-matrix lines: "O", "H 1 0.96", "H 1 0.96 2 104.5", ... with an atom reference, not
+        // a coordinate, in the second field.
+        bool zref = f.size() >= 2 && f[1].find('.') == std::string::npos;
+        if (f.size() == 1 || (zref && (f.size() == 3 || f.size() == 5 || f.size() == 7 || f.size() == 8)))
+            return "line \"" + trim(line) + "\" is a Z-matrix entry; only Cartesian coordinates are supported";
+        return "line \"" + trim(line) +
+               "\" is not an atom with Cartesian coordinates (symbolic variables are not supported)";
+    }
+    int z = element_of(f[0]);
+    if (z == 0) return "\"" + f[0] + "\" is not an element symbol (ghost and dummy atoms are not supported)";
+    if (z > job.basis.max_z)
+        return std::string("element ") + element_symbol(z) +
+               " is beyond what the adapter sends to NWChem with basis " + job.basis.gaussian;
+    job.atoms.push_back(Atom{element_symbol(z), z, xyz[0], xyz[1], xyz[2]});
+    return "";
+}
+
+// Checks that the electrons and the multiplicity fit each other and the route's R or U prefix;
+// gives "" or a message.
+std::string check_spin(const Job& job) {
+    int n = job.electrons();
+    if (n < 1 || (n + job.mult - 1) % 2 != 0 || job.mult - 1 > n)
+        return "the combination of multiplicity " + std::to_string(job.mult) + " and " +
+               std::to_string(n) + " electrons is impossible";
+    if (job.force_restricted && job.mult != 1)
+        return "RLC-wPBE for multiplicity " + std::to_string(job.mult) +
+               " would be restricted open-shell, which is not supported";
+    return "";
+}
+
+// The lines of a section that runs up to the next blank line, joined by blanks; i is left on
+// that blank line (or at the end).
+std::string section(const std::vector<std::string>& lines, std::size_t& i) {
+    std::string s;
+    for (; i < lines.size() && !blank(lines[i]); ++i) s += (s.empty() ? "" : " ") + trim(lines[i]);
+    return s;
+}
+
+} // namespace
+
+ParsedDeck parse_deck(std::string_view deck) {
+    ParsedDeck out;
+    Job& job = out.job;
+    const std::vector<std::string> lines = split_lines(deck);
+    auto fail = [&](const std::string& e) {
+        out.ok = false;
+        out.error = e;
+        return out;
+    };
+    std::size_t i = 0;
+    // Link 0 lines (and blank lines before the route).
+    for (; i < lines.size(); ++i) {
+        std::string t = trim(lines[i]);
+        if (t.empty()) continue;
+        if (t[0] != '%') break;
+        if (std::string e = read_link0(t, job); !e.empty()) return fail(e);
+    }
+    if (i == lines.size()) return fail("the deck has no route section");
+    if (trim(lines[i])[0] != '#') return fail("the deck has no route section (a line that begins with #)");
+    job.route = section(lines, i);
+    if (std::string e = read_route(job.route, job); !e.empty()) return fail(e);
+    // The blank line, then the title up to the next blank line.
+    ++i;
+    job.title = section(lines, i);
+    if (job.title.empty()) return fail("the deck has no title section");
+    ++i;
+    if (i >= lines.size() || blank(lines[i])) return fail("the deck has no charge and multiplicity line");
+    if (std::string e = read_charge_line(lines[i], job); !e.empty()) return fail(e);
+    for (++i; i < lines.size() && !blank(lines[i]); ++i)
+        if (std::string e = read_atom_line(lines[i], job); !e.empty()) return fail(e);
+    if (job.atoms.empty()) return fail("the deck has no atoms");
+    for (; i < lines.size(); ++i)
+        if (lower(lines[i]).find("--link1--") != std::string::npos)
+            return fail("multi-step jobs (--Link1--) are not supported");
+    if (std::string e = check_spin(job); !e.empty()) return fail(e);
+    out.ok = true;
+    return out;
+}
+
+} // namespace g16nw

@@ -1,0 +1,31 @@
+// Running NWChem on a job: a scratch directory of its own, NWChem (under MPI for more than one
+// process), the output read back and checked, the scratch directory removed.
+#pragma once
+
+#include <string>
+
+#include "gaussian_job.h"
+#include "nwchem_output.h"
+
+namespace g16nw {
+
+struct Outcome {
+    bool ok = false;
+    std::string message; // why not
+    NwchemResult result;
+};
+
+// From now on SIGINT, SIGTERM and SIGHUP stop a running NWChem (which is then ended) instead of
+// this process; interrupting_signal() says which came.
+void catch_signals();
+int interrupting_signal();
+
+// Runs NWChem on the job and gives its result, or why there is none (it could not start, it
+// failed, it did not converge, a signal came). The environment variables G16_NWCHEM_EXE,
+// G16_NWCHEM_MPIRUN, G16_NWCHEM_SCRATCH and G16_NWCHEM_SAVE are read here.
+Outcome run_nwchem(const Job& job);
+
+// The whole of a file in text; false when it cannot be opened.
+bool read_whole_file(const std::string& path, std::string& text);
+
+} // namespace g16nw

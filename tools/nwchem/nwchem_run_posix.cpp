@@ -1,0 +1,177 @@
+// Running NWChem in a scratch directory of its own (POSIX: fork, exec, waitpid).
+#include "nwchem_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "nwchem_deck.h"
+
+namespace g16nw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The signal that came while NWChem ran (0: none).
+volatile sig_atomic_t g_signal = 0;
+void on_signal(int sig) { g_signal = sig; }
+
+// The value of an environment variable, or fallback when it is unset or empty.
+std::string env(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return (v != nullptr && *v != '\0') ? v : fallback;
+}
+
+// Runs argv in dir with stdin from /dev/null and stdout, stderr to the two files; gives the
+// exit status (128 + signal when killed), or -1 when interrupted by a signal of our own.
+int run(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& out,
+        const fs::path& err) {
+    pid_t pid = fork();
+    if (pid < 0) return 126;
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        int in = open("/dev/null", O_RDONLY);
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || o < 0 || e < 0) _exit(126);
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        if (geteuid() == 0) {
+            // Open MPI refuses root unless told; the job is ours and runs in our scratch dir.
+            setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
+            setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
+        }
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        std::fprintf(stderr, "g16-nwchem: cannot run %s: %s\n", args[0], std::strerror(errno));
+        _exit(127);
+    }
+    int status = 0;
+    for (;;) {
+        pid_t w = waitpid(pid, &status, 0);
+        if (w == pid) break;
+        if (w < 0 && errno == EINTR && g_signal != 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        if (w < 0 && errno != EINTR) return 126;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 126;
+}
+
+// The last non-empty line of a text, for messages.
+std::string last_line(const std::string& text) {
+    std::istringstream in(text);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (line.find_first_not_of(" \t\r-") != std::string::npos) last = line;
+    return last;
+}
+
+} // namespace
+
+bool read_whole_file(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+Outcome run_nwchem(const Job& job) {
+    Outcome oc;
+    fs::path base = env("G16_NWCHEM_SCRATCH", env("TMPDIR", "/tmp").c_str());
+    std::string templ = (base / "g16-nwchem.XXXXXX").string();
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) {
+        oc.message = "cannot make a scratch directory in " + base.string() + ": " + std::strerror(errno);
+        return oc;
+    }
+    fs::path dir = buf.data();
+    const std::string prefix = "g16nw";
+    fs::path input = dir / (prefix + ".nw"), output = dir / (prefix + ".nwo"), errors = dir / (prefix + ".err");
+    {
+        std::ofstream f(input, std::ios::binary);
+        f << nwchem_input(job, prefix);
+    }
+    std::vector<std::string> argv;
+    int np = job.nprocshared;
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    if (cores > 0 && np > cores) np = cores;
+    if (np > 1) argv = {env("G16_NWCHEM_MPIRUN", "mpirun"), "-np", std::to_string(np)};
+    argv.push_back(env("G16_NWCHEM_EXE", "nwchem"));
+    argv.push_back(input.filename().string());
+    int status = run(argv, dir, output, errors);
+
+    std::string out, err;
+    read_whole_file(output.string(), out);
+    read_whole_file(errors.string(), err);
+    if (const char* save = std::getenv("G16_NWCHEM_SAVE"); save != nullptr && *save != '\0') {
+        char tag[64];
+        std::snprintf(tag, sizeof tag, "w%05d_q%d_m%d", job.wcode, job.charge, job.mult);
+        std::error_code ec;
+        fs::create_directories(save, ec);
+        fs::copy_file(input, fs::path(save) / (std::string(tag) + ".nw"), fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(output, fs::path(save) / (std::string(tag) + ".nwo"), fs::copy_options::overwrite_existing, ec);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+
+    if (status == -1) {
+        oc.message = "interrupted by signal " + std::to_string(g_signal);
+        return oc;
+    }
+    oc.result = parse_nwchem_output(out);
+    std::string bad = check_result(job, oc.result);
+    if (!oc.result.converged) {
+        oc.message = bad;
+        return oc;
+    }
+    if (status != 0) {
+        std::string why = !oc.result.error.empty() ? oc.result.error : last_line(err);
+        if (status == 127 && err.find("g16-nwchem: cannot run") != std::string::npos) why = last_line(err);
+        oc.message = "NWChem ended with status " + std::to_string(status) + (why.empty() ? "" : ": " + why);
+        return oc;
+    }
+    if (!bad.empty()) {
+        oc.message = bad;
+        return oc;
+    }
+    oc.ok = true;
+    return oc;
+}
+
+void catch_signals() {
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0; // no SA_RESTART: waitpid returns with EINTR
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+
+int interrupting_signal() { return g_signal; }
+
+} // namespace g16nw
