@@ -11,9 +11,9 @@
 namespace {
 
 // Keeps the time per iteration, in milliseconds, and the counters of every run it prints.
-struct KEEPING_REPORTER : benchmark::ConsoleReporter {
+struct KeepingReporter : benchmark::ConsoleReporter {
     std::map<std::string, double> MS;
-    std::map<std::string, double> PEAK_MB;
+    std::map<std::string, double> peak_mb;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
@@ -28,7 +28,7 @@ struct KEEPING_REPORTER : benchmark::ConsoleReporter {
             double t = r.GetAdjustedRealTime(); // in r.time_unit
             MS[name] = t * 1000.0 / benchmark::GetTimeUnitMultiplier(r.time_unit);
             auto c = r.counters.find("peak_MB");
-            if (c != r.counters.end()) PEAK_MB[name] = c->second.value;
+            if (c != r.counters.end()) peak_mb[name] = c->second.value;
         }
     }
 };
@@ -46,7 +46,7 @@ std::string cpu_model() {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    KEEPING_REPORTER rep;
+    KeepingReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     benchmark::Shutdown();
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
                 u.machine);
     std::printf("%-44s %10s %10s %8s %8s  %s\n", "measure", "ours", "yardstick", "ratio",
                 "goal", "");
-    struct RATIO {
+    struct Ratio {
         const char* what;
         const char* ours;
         const char* yardstick;
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         {"  of which our own work / three sh -c true", "BM_own_work", "BM_three_sh_true", 0},
     };
     int missed = 0;
-    for (const RATIO& r : ratios) {
+    for (const Ratio& r : ratios) {
         if (!rep.MS.count(r.ours) || !rep.MS.count(r.yardstick)) continue;
         double a = rep.MS[r.ours], b = rep.MS[r.yardstick];
         if (r.goal == 0) { // a part of the line above, shown without a goal of its own
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         std::printf("%-44s %8.3fms %8.3fms %7.2fx %7.1fx  %s\n", r.what, a, b, a / b, r.goal,
                     met ? "met" : "MISSED");
     }
-    for (const auto& p : rep.PEAK_MB) {
+    for (const auto& p : rep.peak_mb) {
         bool met = p.second < 10.0;
         missed += !met;
         std::printf("%-44s %8.2fMB %10s %8s %6s MB  %s\n",

@@ -89,13 +89,13 @@ inline std::string synthetic_template(const fs::path& dir, int lines) {
     return p.string();
 }
 
-struct CHILD {
+struct Child {
     int status = -1;
     long max_rss_kb = 0; // peak resident memory of the child
 };
 
 // Runs argv with standard output and error thrown away, in the working directory, and waits.
-inline CHILD spawn_wait(const std::vector<std::string>& args) {
+inline Child spawn_wait(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -104,7 +104,7 @@ inline CHILD spawn_wait(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    CHILD c;
+    Child c;
     if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
         int st = 0;
         struct rusage ru {};
@@ -118,10 +118,10 @@ inline CHILD spawn_wait(const std::vector<std::string>& args) {
 }
 
 // The working directory for the life of the object.
-struct INDIR {
+struct InDir {
     fs::path OLD;
-    explicit INDIR(const fs::path& dir) : OLD(fs::current_path()) { fs::current_path(dir); }
-    ~INDIR() { fs::current_path(OLD); }
+    explicit InDir(const fs::path& dir) : OLD(fs::current_path()) { fs::current_path(dir); }
+    ~InDir() { fs::current_path(OLD); }
 };
 
 } // namespace bench

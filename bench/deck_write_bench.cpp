@@ -17,16 +17,16 @@ const bench::fs::path& deck_dir() {
 }
 
 void BM_MAKEGJF(benchmark::State& state) {
-    bench::INDIR in(deck_dir());
+    bench::InDir in(deck_dir());
     for (auto _ : state) MAKEGJF(0.2);
     state.SetBytesProcessed(state.iterations() *
                             static_cast<long long>(bench::fs::file_size("template.gjf")));
 }
 
 void BM_cp_template(benchmark::State& state) {
-    bench::INDIR in(deck_dir());
+    bench::InDir in(deck_dir());
     for (auto _ : state) {
-        bench::CHILD c = bench::spawn_wait({"cp", "template.gjf", "copy.gjf"});
+        bench::Child c = bench::spawn_wait({"cp", "template.gjf", "copy.gjf"});
         if (c.status != 0) state.SkipWithError("cp failed");
     }
     state.SetBytesProcessed(state.iterations() *

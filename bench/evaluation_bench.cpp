@@ -31,34 +31,34 @@ const bench::fs::path& eval_dir() {
 }
 
 // The fixed-listing g16 first on PATH for the life of the object.
-struct G16_FIRST {
+struct G16First {
     std::string OLD;
-    G16_FIRST() : OLD(std::getenv("PATH")) {
+    G16First() : OLD(std::getenv("PATH")) {
         setenv("PATH", (std::string(BENCH_G16_DIR) + ":" + OLD).c_str(), 1);
     }
-    ~G16_FIRST() { setenv("PATH", OLD.c_str(), 1); }
+    ~G16First() { setenv("PATH", OLD.c_str(), 1); }
 };
 
 void BM_evaluation(benchmark::State& state) {
-    bench::INDIR in(eval_dir());
-    G16_FIRST path;
-    for (auto _ : state) benchmark::DoNotOptimize(EVALUATE(1, false, 0.2));
+    bench::InDir in(eval_dir());
+    G16First path;
+    for (auto _ : state) benchmark::DoNotOptimize(evaluate(1, false, 0.2));
 }
 
 // The two halves of an evaluation, apart: the three jobs alone, and the program's own work
 // alone (the decks written and the five values read from listings already there).
 void BM_three_jobs(benchmark::State& state) {
-    bench::INDIR in(eval_dir());
-    G16_FIRST path;
+    bench::InDir in(eval_dir());
+    G16First path;
     for (auto _ : state)
-        for (int job = 0; job < 3; ++job) benchmark::DoNotOptimize(RUNCMD(JOBCOMMAND(1, job)));
+        for (int job = 0; job < 3; ++job) benchmark::DoNotOptimize(run_command(job_command(1, job)));
 }
 
 void BM_own_work(benchmark::State& state) {
-    bench::INDIR in(eval_dir());
+    bench::InDir in(eval_dir());
     {
-        G16_FIRST path;
-        for (int job = 0; job < 3; ++job) RUNCMD(JOBCOMMAND(1, job));
+        G16First path;
+        for (int job = 0; job < 3; ++job) run_command(job_command(1, job));
     }
     for (auto _ : state) {
         MAKEGJF(0.2);
@@ -68,9 +68,9 @@ void BM_own_work(benchmark::State& state) {
 }
 
 void BM_three_sh_true(benchmark::State& state) {
-    bench::INDIR in(eval_dir());
+    bench::InDir in(eval_dir());
     for (auto _ : state)
-        for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(RUNCMD("true"));
+        for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(run_command("true"));
 }
 
 } // namespace

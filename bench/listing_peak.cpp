@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
         double HOMO = GETHOMO(argv[1]);
         double ESCF = GETESCF(argv[1]);
         std::printf("%.5f %.9f\n", HOMO, ESCF);
-    } catch (const FATALIO& e) {
+    } catch (const FatalError& e) {
         return report_fatal("listing_peak", e);
     }
     return 0;

@@ -24,7 +24,7 @@ void BM_GETESCF(benchmark::State& state) {
 void grep_for(benchmark::State& state, const char* label) {
     const std::string file = bench::synthetic_listing(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        bench::CHILD c = bench::spawn_wait({"grep", "-F", "-m1", label, file});
+        bench::Child c = bench::spawn_wait({"grep", "-F", "-m1", label, file});
         if (c.status != 0) state.SkipWithError("grep did not find the label");
     }
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(bench::fs::file_size(file)));
@@ -38,7 +38,7 @@ void BM_reader_peak_memory(benchmark::State& state) {
     const std::string file = bench::synthetic_listing(static_cast<int>(state.range(0)));
     long peak = 0;
     for (auto _ : state) {
-        bench::CHILD c = bench::spawn_wait({LISTING_PEAK_EXE, file});
+        bench::Child c = bench::spawn_wait({LISTING_PEAK_EXE, file});
         if (c.status != 0) state.SkipWithError("listing_peak failed");
         peak = c.max_rss_kb > peak ? c.max_rss_kb : peak;
     }

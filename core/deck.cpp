@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "textio.h"
+#include "textfile.h"
 
 std::int32_t wcode(double w) {
     double product = w * 10000.0;
@@ -13,7 +13,7 @@ std::int32_t wcode(double w) {
     return static_cast<std::int32_t>(k);
 }
 
-std::string IOPSUFFIX(double w) {
+std::string iop_suffix(double w) {
     std::string IOPSTR(40, ' ');
     std::int32_t k = wcode(w);
     write_internal(IOPSTR, "IOPSTR", "(a,i5.5,a,i5.5,a)", " IOp(3/107=", k, "00000,3/108=", k,
@@ -39,41 +39,41 @@ bool is_neutral_charge_line(std::string_view line) {
 }
 
 void MAKEGJF(double w) {
-    TEXTFILE TEMPLATE, DECKN, DECKNM1, DECKNP1;
-    open_to_read(TEMPLATE, "template.gjf");
-    open_to_replace(DECKN, "N.gjf");
-    open_to_replace(DECKNM1, "N-1.gjf");
-    open_to_replace(DECKNP1, "N+1.gjf");
+    TextFile template_file, deck_n, deck_nm1, deck_np1;
+    open_to_read(template_file, "template.gjf");
+    open_to_replace(deck_n, "N.gjf");
+    open_to_replace(deck_nm1, "N-1.gjf");
+    open_to_replace(deck_np1, "N+1.gjf");
 
-    const std::string IOPSTR = IOPSUFFIX(w);
-    const std::string_view SUFFIX = std::string_view(IOPSTR).substr(0, 39);
+    const std::string IOPSTR = iop_suffix(w);
+    const std::string_view suffix = std::string_view(IOPSTR).substr(0, 39);
 
     std::string C200TMP;
     int status = 0;
     for (;;) {
-        read_line(TEMPLATE, C200TMP, status);
+        read_line(template_file, C200TMP, status);
         if (status != 0) break;
         // Route rule: every line with "#" carries the range-separation options.
         if (C200TMP.find('#') != std::string::npos) {
             std::string routed(trim_blanks(C200TMP));
-            routed += SUFFIX;
-            C200TMP = fixed(routed, LINELEN);
+            routed += suffix;
+            C200TMP = fixed(routed, line_length);
         }
         // Charge rule: each deck gets its own charge and multiplicity.
         std::string_view line = trim_blanks(C200TMP);
         if (is_neutral_charge_line(line)) {
-            write_f(DECKN, "(a)", "0 1");
-            write_f(DECKNM1, "(a)", "1 2");
-            write_f(DECKNP1, "(a)", "-1 2");
+            write_f(deck_n, "(a)", "0 1");
+            write_f(deck_nm1, "(a)", "1 2");
+            write_f(deck_np1, "(a)", "-1 2");
         } else {
-            write_f(DECKN, "(a)", line);
-            write_f(DECKNM1, "(a)", line);
-            write_f(DECKNP1, "(a)", line);
+            write_f(deck_n, "(a)", line);
+            write_f(deck_nm1, "(a)", line);
+            write_f(deck_np1, "(a)", line);
         }
     }
 
-    close_file(TEMPLATE);
-    close_file(DECKN);
-    close_file(DECKNM1);
-    close_file(DECKNP1);
+    close_file(template_file);
+    close_file(deck_n);
+    close_file(deck_nm1);
+    close_file(deck_np1);
 }

@@ -11,7 +11,7 @@
 std::int32_t wcode(double w);
 
 // The 40-character range-separation suffix " IOp(3/107=kkkkk00000,3/108=kkkkk00000)" and a blank.
-std::string IOPSUFFIX(double w);
+std::string iop_suffix(double w);
 
 // True for the charge-and-multiplicity line of the neutral singlet: "0" and "1" alone, apart
 // from blanks or tabs and at most one comma between them.

@@ -2,35 +2,35 @@
 
 #include <cstdio>
 
-const char* kind_name(IOKIND kind) {
+const char* kind_name(ErrorKind kind) {
     switch (kind) {
-    case IOKIND::FILE_NOT_FOUND: return "file not found";
-    case IOKIND::OPEN_FAILURE: return "open failure";
-    case IOKIND::END_OF_FILE: return "end of file";
-    case IOKIND::READ_FAILURE: return "read failure";
-    case IOKIND::CONSOLE_END: return "end of file on the console";
-    case IOKIND::TEXT_END: return "end of file in the text";
-    case IOKIND::UNREADABLE_NUMBER: return "unreadable number";
-    case IOKIND::TEXT_TOO_LONG: return "output longer than the text";
-    case IOKIND::POSITION_OUT_OF_RANGE: return "position out of range";
-    case IOKIND::WRITE_FAILURE: return "write failure";
-    case IOKIND::REMOVE_FAILURE: return "remove failure";
-    case IOKIND::BAD_SETTING: return "bad setting";
+    case ErrorKind::file_not_found: return "file not found";
+    case ErrorKind::open_failure: return "open failure";
+    case ErrorKind::end_of_file: return "end of file";
+    case ErrorKind::read_failure: return "read failure";
+    case ErrorKind::console_end: return "end of file on the console";
+    case ErrorKind::text_end: return "end of file in the text";
+    case ErrorKind::unreadable_number: return "unreadable number";
+    case ErrorKind::text_too_long: return "output longer than the text";
+    case ErrorKind::position_out_of_range: return "position out of range";
+    case ErrorKind::write_failure: return "write failure";
+    case ErrorKind::remove_failure: return "remove failure";
+    case ErrorKind::bad_setting: return "bad setting";
     }
     return "unknown error";
 }
 
-FATALIO::FATALIO(IOKIND kind, const std::string& subject)
-    : std::runtime_error(std::string(kind_name(kind)) + ": " + subject), KIND(kind),
-      SUBJECT(subject) {}
+FatalError::FatalError(ErrorKind kind, const std::string& subject)
+    : std::runtime_error(std::string(kind_name(kind)) + ": " + subject), kind(kind),
+      subject(subject) {}
 
-void fatal(IOKIND kind, const std::string& subject) { throw FATALIO(kind, subject); }
+void fatal(ErrorKind kind, const std::string& subject) { throw FatalError(kind, subject); }
 
-int report_fatal(const char* program, const FATALIO& e) {
+int report_fatal(const char* program, const FatalError& e) {
     std::fflush(stdout);
     // A refused setting is the program's own check, not a failure of the text layer.
-    const char* what = e.KIND == IOKIND::BAD_SETTING ? "error" : "fatal I/O error";
+    const char* what = e.kind == ErrorKind::bad_setting ? "error" : "fatal I/O error";
     std::fprintf(stderr, "%s: %s: %s\n", program, what, e.what());
     std::fflush(stderr);
-    return static_cast<int>(e.KIND);
+    return static_cast<int>(e.kind);
 }

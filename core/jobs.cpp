@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
-#include "textio.h"
+#include "console.h"
 
 namespace {
 
@@ -18,25 +18,25 @@ const char* const LISTINGS[3] = {"N.out", "N-1.out", "N+1.out"};
 void remove_stale(const char* name) {
     if (std::remove(name) == 0) return;
     struct stat st;
-    if (stat(name, &st) == 0) fatal(IOKIND::REMOVE_FAILURE, name);
+    if (stat(name, &st) == 0) fatal(ErrorKind::remove_failure, name);
 }
 
 } // namespace
 
-const char* JOBCOMMAND(std::int32_t ISYS, int job) { return JOBS[ISYS == 1 ? 0 : 1][job]; }
+const char* job_command(std::int32_t ISYS, int job) { return JOBS[ISYS == 1 ? 0 : 1][job]; }
 
-const char* CLEANCOMMAND(std::int32_t ISYS) {
+const char* clean_command(std::int32_t ISYS) {
     return ISYS == 1 ? "del N.* N+1.* N-1.*" : "rm -f N.* N+1.* N-1.*";
 }
 
-const char* LISTINGNAME(int job) { return LISTINGS[job]; }
+const char* listing_name(int job) { return LISTINGS[job]; }
 
 void RUNG16(std::int32_t ISYS, bool echo) {
     for (int job = 0; job < 3; ++job) {
-        if (echo) write_list({"Running: ", JOBCOMMAND(ISYS, job)});
-        remove_stale(LISTINGNAME(job));
-        RUNCMD(JOBCOMMAND(ISYS, job));
+        if (echo) write_list({"Running: ", job_command(ISYS, job)});
+        remove_stale(listing_name(job));
+        run_command(job_command(ISYS, job));
     }
 }
 
-void DELWORK(std::int32_t ISYS) { RUNCMD(CLEANCOMMAND(ISYS)); }
+void DELWORK(std::int32_t ISYS) { run_command(clean_command(ISYS)); }

@@ -6,14 +6,14 @@
 
 // The command forms of ISYS 1 (Windows: "g16 N.gjf N.out", "del") and ISYS 2 (Unix: the deck on
 // standard input, the listing on standard output, "rm -f").
-const char* JOBCOMMAND(std::int32_t ISYS, int job); // job 0, 1, 2: N, N-1, N+1
-const char* CLEANCOMMAND(std::int32_t ISYS);
-const char* LISTINGNAME(int job);
+const char* job_command(std::int32_t ISYS, int job); // job 0, 1, 2: N, N-1, N+1
+const char* clean_command(std::int32_t ISYS);
+const char* listing_name(int job);
 
 // Runs command through the command interpreter in the working directory, sharing the console,
 // and waits for it without a time limit. Gives the interpreter's exit status, or -1 when the
 // command cannot be run.
-int RUNCMD(const std::string& command);
+int run_command(const std::string& command);
 
 // Runs the N, N-1 and N+1 jobs one after the other, each echoed first when echo is on. A job's
 // own listing is removed right before it starts, so that a job that writes none is noticed

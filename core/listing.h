@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "textio.h"
+#include "textfile.h"
 
 // Positions the listing so that the next read returns the first line, from here on, that
 // holds label. When none does: prints "Error in finding " and the label, waits for Enter and
 // leaves the listing at its end.
-void LOCLABEL(TEXTFILE& LISTING, std::string_view label);
+void LOCLABEL(TextFile& listing, std::string_view label);
 
 // The alpha HOMO energy: the last 10-character field of the line above the first
 // "Alpha virt. eigenvalues" line.

@@ -5,27 +5,27 @@
 #include "deck.h"
 #include "jobs.h"
 #include "listing.h"
-#include "textio.h"
+#include "console.h"
 
-JPOINT COMBINE(double HOMO_N, double HOMO_NP1, double E_N, double E_NM1, double E_NP1) {
-    JPOINT P;
+JPoint combine(double HOMO_N, double HOMO_NP1, double E_N, double E_NM1, double E_NP1) {
+    JPoint P;
     P.HOMO_N = HOMO_N;
     P.HOMO_NP1 = HOMO_NP1;
     P.E_N = E_N;
     P.E_NM1 = E_NM1;
     P.E_NP1 = E_NP1;
-    P.DEV1 = HOMO_N + E_NM1;
-    P.DEV1 = P.DEV1 - E_N;
-    P.DEV2 = HOMO_NP1 + E_N;
-    P.DEV2 = P.DEV2 - E_NP1;
-    P.J = std::fabs(P.DEV1) + std::fabs(P.DEV2);
-    double SQ1 = P.DEV1 * P.DEV1;
-    double SQ2 = P.DEV2 * P.DEV2;
-    P.J2 = SQ1 + SQ2;
+    P.dev1 = HOMO_N + E_NM1;
+    P.dev1 = P.dev1 - E_N;
+    P.dev2 = HOMO_NP1 + E_N;
+    P.dev2 = P.dev2 - E_NP1;
+    P.J = std::fabs(P.dev1) + std::fabs(P.dev2);
+    double sq1 = P.dev1 * P.dev1;
+    double sq2 = P.dev2 * P.dev2;
+    P.J2 = sq1 + sq2;
     return P;
 }
 
-JPOINT EVALUATE(std::int32_t ISYS, bool echo, double w) {
+JPoint evaluate(std::int32_t ISYS, bool echo, double w) {
     MAKEGJF(w);
     RUNG16(ISYS, echo);
     double HOMO_N = GETHOMO("N.out");
@@ -33,15 +33,15 @@ JPOINT EVALUATE(std::int32_t ISYS, bool echo, double w) {
     double E_N = GETESCF("N.out");
     double E_NM1 = GETESCF("N-1.out");
     double E_NP1 = GETESCF("N+1.out");
-    return COMBINE(HOMO_N, HOMO_NP1, E_N, E_NM1, E_NP1);
+    return combine(HOMO_N, HOMO_NP1, E_N, E_NM1, E_NP1);
 }
 
-void PRINT_FUNC(double w, const JPOINT& P) {
+void print_func(double w, const JPoint& P) {
     write_f("(' w:',f12.6,'   J:',f20.10,'   J^2:',f20.10)", w, P.J, P.J2);
     write_list({});
 }
 
-void PRINT_CALCJ(std::int32_t IVERB, double w, const JPOINT& P) {
+void print_calcj(std::int32_t IVERB, double w, const JPoint& P) {
     write_f("(' w:',f12.6,'   J:',f16.8,'   J^2:',f16.8)", w, P.J, P.J2);
     if (IVERB == 1) {
         write_f("(' E_HOMO(N):',f11.5,'   E_HOMO(N+1):',f11.5)", P.HOMO_N, P.HOMO_NP1);
@@ -51,12 +51,12 @@ void PRINT_CALCJ(std::int32_t IVERB, double w, const JPOINT& P) {
 }
 
 double FUNC(std::int32_t ISYS, double w) {
-    JPOINT P = EVALUATE(ISYS, true, w);
-    PRINT_FUNC(w, P);
+    JPoint P = evaluate(ISYS, true, w);
+    print_func(w, P);
     return P.J2;
 }
 
 void CALCJ(std::int32_t ISYS, std::int32_t IVERB, double w) {
-    JPOINT P = EVALUATE(ISYS, IVERB == 1, w);
-    PRINT_CALCJ(IVERB, w, P);
+    JPoint P = evaluate(ISYS, IVERB == 1, w);
+    print_calcj(IVERB, w, P);
 }

@@ -11,7 +11,7 @@
 #include "deck.h"
 #include "oracle.h"
 #include "scratch.h"
-#include "textio.h"
+#include "fixedtext.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ double pick_w(const std::uint8_t*& data, std::size_t& size) {
 // removed), a trailing piece without a line feed reported apart.
 std::vector<std::string> deck_lines(const std::string& bytes, bool& unterminated) {
     std::vector<std::string> out;
-    std::string eol(EOL);
+    std::string eol(line_end);
     std::size_t start = 0;
     unterminated = false;
     while (start < bytes.size()) {
@@ -67,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     put_bytes("template.gjf", data, size);
     try {
         MAKEGJF(w);
-    } catch (const FATALIO& e) {
+    } catch (const FatalError& e) {
         CONTRACT(false, "a readable template failed: %s", e.what());
     }
 
     std::vector<std::string> want = oracle::records(
         std::string_view(reinterpret_cast<const char*>(data), size));
-    const std::string suffix = IOPSUFFIX(w).substr(0, 39);
+    const std::string suffix = iop_suffix(w).substr(0, 39);
     for (int k = 0; k < 3; ++k) {
         bool unterminated = false;
         std::vector<std::string> got = deck_lines(get_bytes(DECKS[k]), unterminated);

@@ -8,11 +8,12 @@
 
 #include "deck.h"
 #include "oracle.h"
-#include "textio.h"
+#include "fixedtext.h"
+#include "format.h"
 
 namespace {
 
-struct BYTES {
+struct Bytes {
     const std::uint8_t* P;
     std::size_t N;
     template <class T> T take() {
@@ -92,26 +93,26 @@ void check_lines(double a, double b, double c, double d) {
         std::size_t width;
     } cases[] = {
         {format_lines("(' w:',f12.6,'   J:',f20.10,'   J^2:',f20.10)",
-                      std::vector<FVALUE>{fvalue(a), fvalue(b), fvalue(c)}.data(), 3),
+                      std::vector<FormatValue>{fvalue(a), fvalue(b), fvalue(c)}.data(), 3),
          L(" w:") + 12 + L("   J:") + 20 + L("   J^2:") + 20},
         {format_lines("(' w:',f12.6,'   J:',f16.8,'   J^2:',f16.8)",
-                      std::vector<FVALUE>{fvalue(a), fvalue(b), fvalue(c)}.data(), 3),
+                      std::vector<FormatValue>{fvalue(a), fvalue(b), fvalue(c)}.data(), 3),
          L(" w:") + 12 + L("   J:") + 16 + L("   J^2:") + 16},
         {format_lines("(' E_HOMO(N):',f11.5,'   E_HOMO(N+1):',f11.5)",
-                      std::vector<FVALUE>{fvalue(a), fvalue(b)}.data(), 2),
+                      std::vector<FormatValue>{fvalue(a), fvalue(b)}.data(), 2),
          L(" E_HOMO(N):") + 11 + L("   E_HOMO(N+1):") + 11},
         {format_lines("(' E(N):',f16.6,'   E(N-1):',f16.6,'   E(N+1):',f16.6)",
-                      std::vector<FVALUE>{fvalue(a), fvalue(b), fvalue(c)}.data(), 3),
+                      std::vector<FormatValue>{fvalue(a), fvalue(b), fvalue(c)}.data(), 3),
          L(" E(N):") + 16 + L("   E(N-1):") + 16 + L("   E(N+1):") + 16},
         {format_lines("(' The final w:',f12.6,' Bohr^-1    J^2:',f20.10)",
-                      std::vector<FVALUE>{fvalue(a), fvalue(d)}.data(), 2),
+                      std::vector<FormatValue>{fvalue(a), fvalue(d)}.data(), 2),
          L(" The final w:") + 12 + L(" Bohr^-1    J^2:") + 20},
     };
     for (const auto& k : cases) {
         CONTRACT(k.lines.size() == 1 && k.lines[0].size() == k.width, "line \"%s\" (%zu wide)",
                  k.lines.empty() ? "" : k.lines[0].c_str(), k.lines.empty() ? 0 : k.lines[0].size());
     }
-    FVALUE four[] = {fvalue(a), fvalue(b), fvalue(c), fvalue(d)};
+    FormatValue four[] = {fvalue(a), fvalue(b), fvalue(c), fvalue(d)};
     std::vector<std::string> s = format_lines(
         "(' Lower limit:',f6.3,'  Upper limit:',f6.3,'  Init w:',f6.3,'  Tol:',f8.5,/)", four, 4);
     CONTRACT(s.size() == 2 && s[0].size() == L(" Lower limit:") + 6 + L("  Upper limit:") + 6 + L("  Init w:") + 6 + L("  Tol:") + 8 && s[1].empty(),
@@ -121,7 +122,7 @@ void check_lines(double a, double b, double c, double d) {
 // The range-separation suffix for any w: 40 characters, both fields the same five digits of
 // the nearest code, or asterisks when that code is negative or needs six digits.
 void check_suffix(double w) {
-    std::string s = IOPSUFFIX(w);
+    std::string s = iop_suffix(w);
     CONTRACT(s.size() == 40 && s.compare(0, 11, " IOp(3/107=") == 0 &&
                  s.compare(16, 12, "00000,3/108=") == 0 && s.compare(33, 7, "00000) ") == 0,
              "suffix \"%s\" for %.17g", s.c_str(), w);
@@ -149,7 +150,7 @@ void check_suffix(double w) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    BYTES in{data, size};
+    Bytes in{data, size};
     double v = in.take<double>();
     long long i = in.take<long long>();
     int w = 1 + in.take<std::uint8_t>() % 60;

@@ -9,34 +9,33 @@
 #include "listing.h"
 #include "oracle.h"
 #include "scratch.h"
-#include "textio.h"
 
 namespace {
 
-struct OUTCOME {
-    bool FAILS;
-    IOKIND KIND;
-    double VALUE;
-    std::string RUN; // the characters the value was read from
+struct Outcome {
+    bool fails;
+    ErrorKind kind;
+    double value;
+    std::string run; // the characters the value was read from
 };
 
 // The number a list-form read from text must give, or how it must fail. A comma or slash
 // where the value should stand is refused: the evaluation has no earlier value to keep.
-OUTCOME number_in(std::string_view text) {
-    oracle::EXPECTED e = oracle::list_read(text);
-    if (e.WHAT == oracle::EXPECTED::FAILS) return {true, e.KIND, 0, ""};
-    if (e.WHAT == oracle::EXPECTED::NO_VALUE) return {true, IOKIND::UNREADABLE_NUMBER, 0, ""};
+Outcome number_in(std::string_view text) {
+    oracle::Expected e = oracle::list_read(text);
+    if (e.what == oracle::Expected::fails) return {true, e.kind, 0, ""};
+    if (e.what == oracle::Expected::no_value) return {true, ErrorKind::unreadable_number, 0, ""};
     double v = 0;
-    if (!oracle::decimal_form(e.RUN) || !oracle::c_double(e.RUN, v))
-        return {true, IOKIND::UNREADABLE_NUMBER, 0, e.RUN};
-    return {false, IOKIND::TEXT_END, v, e.RUN};
+    if (!oracle::decimal_form(e.run) || !oracle::c_double(e.run, v))
+        return {true, ErrorKind::unreadable_number, 0, e.run};
+    return {false, ErrorKind::text_end, v, e.run};
 }
 
 // A missing label: the reader says so, waits for Enter (the console gives one) and the read
 // after it meets the end of the listing.
-const OUTCOME MISSING = {true, IOKIND::END_OF_FILE, 0, ""};
+const Outcome MISSING = {true, ErrorKind::end_of_file, 0, ""};
 
-OUTCOME escf_of(const std::vector<std::string>& lines) {
+Outcome escf_of(const std::vector<std::string>& lines) {
     for (const std::string& l : lines) {
         if (l.find("SCF Done:") == std::string::npos) continue;
         std::size_t p = l.find('=');
@@ -45,36 +44,36 @@ OUTCOME escf_of(const std::vector<std::string>& lines) {
     return MISSING;
 }
 
-OUTCOME homo_of(const std::vector<std::string>& lines) {
+Outcome homo_of(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].find("Alpha virt. eigenvalues") == std::string::npos) continue;
         // the line above; a label on the first line is its own line above
         const std::string& above = lines[i == 0 ? 0 : i - 1];
         long n = static_cast<long>(oracle::cut_blanks(above).size());
-        if (n - 9 < 1) return {true, IOKIND::POSITION_OUT_OF_RANGE, 0, ""};
+        if (n - 9 < 1) return {true, ErrorKind::position_out_of_range, 0, ""};
         return number_in(std::string_view(above).substr(n - 10));
     }
     return MISSING;
 }
 
-void check(const char* what, double (*reader)(const std::string&), const OUTCOME& want) {
+void check(const char* what, double (*reader)(const std::string&), const Outcome& want) {
     // one line of console input for each wait for Enter
     std::rewind(stdin);
     double got = 0;
     try {
         got = reader("N.out");
-    } catch (const FATALIO& e) {
-        CONTRACT(oracle::fatal_kind(e.KIND), "%s: unknown kind", what);
-        CONTRACT(want.FAILS, "%s failed with %s where the listing gives %.17g from \"%s\"", what,
-                 e.what(), want.VALUE, want.RUN.c_str());
-        CONTRACT(e.KIND == want.KIND, "%s failed with %s, want %s", what, e.what(),
-                 kind_name(want.KIND));
+    } catch (const FatalError& e) {
+        CONTRACT(oracle::fatal_kind(e.kind), "%s: unknown kind", what);
+        CONTRACT(want.fails, "%s failed with %s where the listing gives %.17g from \"%s\"", what,
+                 e.what(), want.value, want.run.c_str());
+        CONTRACT(e.kind == want.kind, "%s failed with %s, want %s", what, e.what(),
+                 kind_name(want.kind));
         return;
     }
-    CONTRACT(!want.FAILS, "%s gave %.17g where it should fail with %s", what, got,
-             kind_name(want.KIND));
-    CONTRACT(oracle::same_double(got, want.VALUE), "%s gave %.17g, the listing says \"%s\"",
-             what, got, want.RUN.c_str());
+    CONTRACT(!want.fails, "%s gave %.17g where it should fail with %s", what, got,
+             kind_name(want.kind));
+    CONTRACT(oracle::same_double(got, want.value), "%s gave %.17g, the listing says \"%s\"",
+             what, got, want.run.c_str());
 }
 
 } // namespace

@@ -90,20 +90,20 @@ inline bool integer_form(std::string_view s) {
 }
 
 // What a list-form read of one number from text must do.
-struct EXPECTED {
-    enum { VALUE, NO_VALUE, FAILS } WHAT;
-    IOKIND KIND;            // when it fails
-    std::string RUN;        // the characters of the value
+struct Expected {
+    enum { value, no_value, fails } what;
+    ErrorKind kind;            // when it fails
+    std::string run;        // the characters of the value
 };
 
-inline EXPECTED list_read(std::string_view text) {
+inline Expected list_read(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
-    if (i == text.size()) return {EXPECTED::FAILS, IOKIND::TEXT_END, ""};
-    if (text[i] == ',' || text[i] == '/') return {EXPECTED::NO_VALUE, IOKIND::TEXT_END, ""};
+    if (i == text.size()) return {Expected::fails, ErrorKind::text_end, ""};
+    if (text[i] == ',' || text[i] == '/') return {Expected::no_value, ErrorKind::text_end, ""};
     std::size_t j = i;
     while (j < text.size() && text[j] != ' ' && text[j] != ',' && text[j] != '/') ++j;
-    return {EXPECTED::VALUE, IOKIND::TEXT_END, std::string(text.substr(i, j - i))};
+    return {Expected::value, ErrorKind::text_end, std::string(text.substr(i, j - i))};
 }
 
 // The double a run in decimal form stands for, through the C library; false when it does not
@@ -142,18 +142,18 @@ inline bool c_int32(const std::string& run, std::int32_t& n) {
 }
 
 // Every kind the text layer may end a program with.
-inline bool fatal_kind(IOKIND k) {
+inline bool fatal_kind(ErrorKind k) {
     switch (k) {
-    case IOKIND::FILE_NOT_FOUND: case IOKIND::OPEN_FAILURE: case IOKIND::END_OF_FILE:
-    case IOKIND::READ_FAILURE: case IOKIND::CONSOLE_END: case IOKIND::TEXT_END:
-    case IOKIND::UNREADABLE_NUMBER: case IOKIND::TEXT_TOO_LONG:
-    case IOKIND::POSITION_OUT_OF_RANGE: case IOKIND::WRITE_FAILURE:
-    case IOKIND::REMOVE_FAILURE: case IOKIND::BAD_SETTING:
+    case ErrorKind::file_not_found: case ErrorKind::open_failure: case ErrorKind::end_of_file:
+    case ErrorKind::read_failure: case ErrorKind::console_end: case ErrorKind::text_end:
+    case ErrorKind::unreadable_number: case ErrorKind::text_too_long:
+    case ErrorKind::position_out_of_range: case ErrorKind::write_failure:
+    case ErrorKind::remove_failure: case ErrorKind::bad_setting:
         return true;
     }
     return false;
 }
 
-inline const char* kind_text(IOKIND k) { return kind_name(k); }
+inline const char* kind_text(ErrorKind k) { return kind_name(k); }
 
 } // namespace oracle

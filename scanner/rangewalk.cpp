@@ -3,10 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "args.h"
+#include "console.h"
+#include "fatal.h"
+#include "fixedtext.h"
 #include "jobs.h"
+#include "numread.h"
 #include "objective.h"
 #include "platform.h"
-#include "textio.h"
 
 namespace {
 
@@ -17,17 +21,17 @@ void check_walk(double WLOW, double WHIGH, double WSTEP) {
     if (!std::isfinite(WLOW) || !std::isfinite(WHIGH)) {
         std::snprintf(text, sizeof text, "bounds %.17g and %.17g are not finite numbers", WLOW,
                       WHIGH);
-        fatal(IOKIND::BAD_SETTING, text);
+        fatal(ErrorKind::bad_setting, text);
     }
     if (!std::isfinite(WSTEP) || !(WSTEP > 0.0) || WLOW + WSTEP == WLOW ||
         WHIGH + WSTEP == WHIGH) {
         std::snprintf(text, sizeof text,
                       "step %.17g is not a positive number large enough to advance w", WSTEP);
-        fatal(IOKIND::BAD_SETTING, text);
+        fatal(ErrorKind::bad_setting, text);
     }
 }
 
-int RANGEWALK(int argc, char** argv) {
+int rangewalk_main(int argc, char** argv) {
     write_f("(a)", " Rangewalk: A program for scanning w parameter of LC corrected DFT functional "
                    "(for Gaussian 16)");
     write_list({"Written by the Rangefit and Rangewalk developers (rangefit@example.org)"});
@@ -36,18 +40,18 @@ int RANGEWALK(int argc, char** argv) {
                 "https://example.org/rangefit"});
     write_list({});
 
-    const std::int32_t ISYS = PLATFORM_ISYS;
-    std::string SLOT[4];
-    for (int i = 0; i < 4; ++i) SLOT[i] = argument_slot(argc, argv, i + 1);
+    const std::int32_t ISYS = platform_isys;
+    std::string slot[4];
+    for (int i = 0; i < 4; ++i) slot[i] = argument_slot(argc, argv, i + 1);
 
     double WLOW = 0.05;
     double WHIGH = 1.0;
     double WSTEP = 0.05;
     std::int32_t IVERB = 0;
-    if (!all_blanks(SLOT[0])) read_double(SLOT[0], "argument 1", WLOW);
-    if (!all_blanks(SLOT[1])) read_double(SLOT[1], "argument 2", WHIGH);
-    if (!all_blanks(SLOT[2])) read_double(SLOT[2], "argument 3", WSTEP);
-    if (!all_blanks(SLOT[3])) read_int(SLOT[3], "argument 4", IVERB);
+    if (!all_blanks(slot[0])) read_double(slot[0], "argument 1", WLOW);
+    if (!all_blanks(slot[1])) read_double(slot[1], "argument 2", WHIGH);
+    if (!all_blanks(slot[2])) read_double(slot[2], "argument 3", WSTEP);
+    if (!all_blanks(slot[3])) read_int(slot[3], "argument 4", IVERB);
     check_walk(WLOW, WHIGH, WSTEP);
 
     if (IVERB == 0) write_list({"Calculating, please wait..."});
@@ -59,7 +63,7 @@ int RANGEWALK(int argc, char** argv) {
     } while (!(WNOW > WHIGH));
 
     DELWORK(ISYS);
-    PROMPT_EXIT(ISYS);
+    prompt_exit(ISYS);
     return 0;
 }
 
@@ -67,8 +71,8 @@ int RANGEWALK(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return RANGEWALK(argc, argv);
-    } catch (const FATALIO& e) {
+        return rangewalk_main(argc, argv);
+    } catch (const FatalError& e) {
         return report_fatal("Rangewalk", e);
     }
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-struct DECK {
+struct Deck {
     bool has_code = false;
     int code = 0;       // w in units of 0.0001
     int charge = 0;
@@ -49,8 +49,8 @@ bool parse_int_pair(const std::string& line, int& a, int& b) {
     return true;
 }
 
-DECK read_deck(std::istream& in) {
-    DECK d;
+Deck read_deck(std::istream& in) {
+    Deck d;
     std::string line;
     while (std::getline(in, line)) {
         std::size_t p = line.find("IOp(3/107=");
@@ -72,12 +72,12 @@ DECK read_deck(std::istream& in) {
 }
 
 // Model values for w, in Hartree.
-struct MODEL {
+struct Model {
     double E_N, E_NM1, E_NP1, HOMO_N, HOMO_NP1;
 };
 
-MODEL model(double w) {
-    MODEL m;
+Model model(double w) {
+    Model m;
     double s = w - 0.30;
     m.E_N = -76.38 + 0.02 * w * w;
     double ip = 0.46 + 0.03 * w;   // E(N-1) - E(N)
@@ -108,9 +108,9 @@ void eigen_block(std::ostream& out, const char* spin, const std::vector<double>&
     rows("virt.", virt);
 }
 
-void write_listing(std::ostream& out, const DECK& d, const std::string& fail) {
+void write_listing(std::ostream& out, const Deck& d, const std::string& fail) {
     double w = d.code / 10000.0;
-    MODEL m = model(w);
+    Model m = model(w);
     bool open_shell = d.mult != 1;
     const char* method = open_shell ? "ULC-wPBE" : "RLC-wPBE";
     double energy = d.charge == 0 ? m.E_N : d.charge > 0 ? m.E_NM1 : m.E_NP1;
@@ -169,7 +169,7 @@ bool wanted(const char* var, const std::string& value) {
 } // namespace
 
 int main(int argc, char** argv) {
-    DECK d;
+    Deck d;
     if (argc >= 3) {
         std::ifstream in(argv[1], std::ios::binary);
         if (!in) {

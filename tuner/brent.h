@@ -1,22 +1,21 @@
-// Brent's one-dimensional minimisation without derivatives, over the objective J^2.
+// Brent's one-dimensional minimisation without derivatives, of whatever function it is given.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
-#include "objective.h"
-#include "textio.h"
+#include "console.h"
 
 // |a| with the sign of y; a y of zero, of either sign, counts as positive.
-inline double SIGN(double a, double y) { return y >= 0.0 ? std::fabs(a) : -std::fabs(a); }
+inline double with_sign(double a, double y) { return y >= 0.0 ? std::fabs(a) : -std::fabs(a); }
 
-// Searches the smallest OBJ(ISYS, w) between AX and CX (either order) from BX, to the fractional
+// Searches the smallest f(ISYS, w) between AX and CX (either order) from BX, to the fractional
 // tolerance TOL, in at most ITMAX iterations. Gives the best point in XMIN and its value in
 // FMIN, whether it converged or not. The sequence of evaluated w is the contract: each one
 // costs three quantum-chemistry jobs.
-template <class OBJECTIVE>
+template <class F>
 void BRENT(std::int32_t ISYS, double AX, double BX, double CX, double TOL, std::int32_t ITMAX,
-           double& XMIN, double& FMIN, OBJECTIVE&& OBJ) {
+           double& XMIN, double& FMIN, F&& f) {
     // The single-precision constants widened to double; the points depend on these bits.
     const double CGOLD = static_cast<double>(0.381966f); // golden-section fraction
     const double ZEPS = static_cast<double>(1.0e-10f);   // absolute part of the tolerance
@@ -30,7 +29,7 @@ void BRENT(std::int32_t ISYS, double AX, double BX, double CX, double TOL, std::
     double D = 0.0;               // step of this iteration; set before its first use
 
     write_list({"The initial point:"});
-    double FX = OBJ(ISYS, X);
+    double FX = f(ISYS, X);
     double FW = FX;
     double FV = FX;
 
@@ -63,7 +62,7 @@ void BRENT(std::int32_t ISYS, double AX, double BX, double CX, double TOL, std::
                 D = P / Q;
                 double U = X + D;
                 // too close to an end: a least step toward the midpoint
-                if (U - A < TOL2 || B - U < TOL2) D = SIGN(TOL1, XM - X);
+                if (U - A < TOL2 || B - U < TOL2) D = with_sign(TOL1, XM - X);
                 golden = false;
             }
         }
@@ -71,8 +70,8 @@ void BRENT(std::int32_t ISYS, double AX, double BX, double CX, double TOL, std::
             E = X >= XM ? A - X : B - X;
             D = CGOLD * E;
         }
-        double U = std::fabs(D) >= TOL1 ? X + D : X + SIGN(TOL1, D); // never closer than TOL1
-        double FU = OBJ(ISYS, U);
+        double U = std::fabs(D) >= TOL1 ? X + D : X + with_sign(TOL1, D); // never closer than TOL1
+        double FU = f(ISYS, U);
         if (FU <= FX) {
             // a tie goes to the new point
             if (U >= X) A = X;
@@ -102,8 +101,3 @@ void BRENT(std::int32_t ISYS, double AX, double BX, double CX, double TOL, std::
     FMIN = FX;
 }
 
-// The tuner's search, over FUNC: three Gaussian 16 jobs per point.
-inline void BRENT(std::int32_t ISYS, double AX, double BX, double CX, double TOL,
-                  std::int32_t ITMAX, double& XMIN, double& FMIN) {
-    BRENT(ISYS, AX, BX, CX, TOL, ITMAX, XMIN, FMIN, FUNC);
-}

@@ -1,14 +1,18 @@
 // Rangefit: tunes w by Brent's method on J^2.
 #include <cstdint>
 
+#include "args.h"
 #include "brent.h"
+#include "console.h"
+#include "fixedtext.h"
 #include "jobs.h"
+#include "numread.h"
+#include "objective.h"
 #include "platform.h"
-#include "textio.h"
 
 namespace {
 
-int RANGEFIT(int argc, char** argv) {
+int rangefit_main(int argc, char** argv) {
     write_list({"Rangefit: A program for tuning w parameter of long range corrected functional "
                 "(for Gaussian 16)"});
     write_list({"Written by the Rangefit and Rangewalk developers (rangefit@example.org)"});
@@ -17,31 +21,32 @@ int RANGEFIT(int argc, char** argv) {
                 "https://example.org/rangefit"});
     write_list({});
 
-    const std::int32_t ISYS = PLATFORM_ISYS;
-    std::string SLOT[4];
-    for (int i = 0; i < 4; ++i) SLOT[i] = argument_slot(argc, argv, i + 1);
+    const std::int32_t ISYS = platform_isys;
+    std::string slot[4];
+    for (int i = 0; i < 4; ++i) slot[i] = argument_slot(argc, argv, i + 1);
 
     double WLOW = 0.05;
     double WHIGH = 0.6;
     double WTOL = 1e-4;
     const std::int32_t MAXIT = 100;
-    if (!all_blanks(SLOT[0])) read_double(SLOT[0], "argument 1", WLOW);
-    if (!all_blanks(SLOT[1])) read_double(SLOT[1], "argument 2", WHIGH);
+    if (!all_blanks(slot[0])) read_double(slot[0], "argument 1", WLOW);
+    if (!all_blanks(slot[1])) read_double(slot[1], "argument 2", WHIGH);
     double WINIT = WLOW + (WHIGH - WLOW) * 0.5;
-    if (!all_blanks(SLOT[2])) read_double(SLOT[2], "argument 3", WINIT);
-    if (!all_blanks(SLOT[3])) read_double(SLOT[3], "argument 4", WTOL);
+    if (!all_blanks(slot[2])) read_double(slot[2], "argument 3", WINIT);
+    if (!all_blanks(slot[3])) read_double(slot[3], "argument 4", WTOL);
 
     write_f("(' Lower limit:',f6.3,'  Upper limit:',f6.3,'  Init w:',f6.3,'  Tol:',f8.5,/)",
             WLOW, WHIGH, WINIT, WTOL);
 
     double FINW = 0.0;
     double FINJ = 0.0;
-    BRENT(ISYS, WLOW, WINIT, WHIGH, WTOL, MAXIT, FINW, FINJ);
+    // The objective is FUNC: three Gaussian 16 jobs per point.
+    BRENT(ISYS, WLOW, WINIT, WHIGH, WTOL, MAXIT, FINW, FINJ, FUNC);
 
     DELWORK(ISYS);
     write_list({});
     write_f("(' The final w:',f12.6,' Bohr^-1    J^2:',f20.10)", FINW, FINJ);
-    PROMPT_EXIT(ISYS);
+    prompt_exit(ISYS);
     return 0;
 }
 
@@ -49,8 +54,8 @@ int RANGEFIT(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return RANGEFIT(argc, argv);
-    } catch (const FATALIO& e) {
+        return rangefit_main(argc, argv);
+    } catch (const FatalError& e) {
         return report_fatal("Rangefit", e);
     }
 }

@@ -31,7 +31,7 @@ void spill(const fs::path& p, const std::string& bytes) {
     out << bytes;
 }
 
-struct RUN {
+struct ProgramRun {
     std::string name;              // golden transcript tests/e2e/golden/<name>.txt
     const char* program;           // RANGEFIT_EXE or RANGEWALK_EXE
     std::vector<std::string> args;
@@ -43,13 +43,13 @@ struct RUN {
     bool cleaned = true;           // the work files are gone afterwards
 };
 
-struct RESULT {
+struct Result {
     int status;
     std::string out, err;
     std::vector<std::string> files; // what the folder holds afterwards
 };
 
-RESULT run(const RUN& r) {
+Result run(const ProgramRun& r) {
     fs::path dir = fs::temp_directory_path() / ("range-e2e-" + r.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -60,7 +60,7 @@ RESULT run(const RUN& r) {
     for (const std::string& a : r.args) cmd += " '" + a + "'";
     cmd += " < .stdin > .stdout 2> .stderr";
     int raw = std::system(cmd.c_str());
-    RESULT res;
+    Result res;
     res.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     res.out = slurp(dir / ".stdout");
     res.err = slurp(dir / ".stderr");
@@ -73,9 +73,9 @@ RESULT run(const RUN& r) {
     return res;
 }
 
-void check(const RUN& r) {
+void check(const ProgramRun& r) {
     SCOPED_TRACE(r.name);
-    RESULT res = run(r);
+    Result res = run(r);
     fs::path golden = fs::path(GOLDEN_DIR) / (r.name + ".txt");
     if (std::getenv("RANGE_UPDATE_GOLDEN") != nullptr) spill(golden, res.out);
     ASSERT_TRUE(fs::exists(golden)) << "no transcript " << golden;
@@ -93,7 +93,7 @@ void check(const RUN& r) {
 }
 
 // A run that ends normally after Enter, leaving only the template.
-RUN plain(const std::string& name, const char* program, std::vector<std::string> args) {
+ProgramRun plain(const std::string& name, const char* program, std::vector<std::string> args) {
     return {name, program, std::move(args), "\n", true, "", 0, "", true};
 }
 
@@ -101,7 +101,7 @@ const char* const WALK = RANGEWALK_EXE;
 const char* const FIT = RANGEFIT_EXE;
 
 TEST(Rangewalk, Grids) {
-    std::vector<RUN> runs = {
+    std::vector<ProgramRun> runs = {
         plain("rangewalk_noargs", WALK, {}),                      // 19 points, 0.05 to 0.95
         plain("rangewalk_0.1_0.5_0.1", WALK, {"0.1", "0.5", "0.1"}), // the fifth is 0.5 itself
         plain("rangewalk_0.1_1.0_0.1", WALK, {"0.1", "1.0", "0.1"}), // the tenth prints 1.000000
@@ -111,11 +111,11 @@ TEST(Rangewalk, Grids) {
         plain("rangewalk_verbose1", WALK, {"0.1", "0.3", "0.1", "1"}),
         plain("rangewalk_verbose2", WALK, {"0.1", "0.3", "0.1", "2", "ignored"}),
     };
-    for (const RUN& r : runs) check(r);
+    for (const ProgramRun& r : runs) check(r);
 }
 
 TEST(Rangewalk, Failures) {
-    std::vector<RUN> runs = {
+    std::vector<ProgramRun> runs = {
         {"rangewalk_unreadable", WALK, {"abc"}, "\n", true, "", 8,
          "Rangewalk: fatal I/O error: unreadable number: \"abc\" in argument 1\n", true},
         {"rangewalk_integer_verbosity", WALK, {"", "", "", "1.5"}, "\n", true, "", 8,
@@ -137,11 +137,11 @@ TEST(Rangewalk, Failures) {
         {"rangewalk_console_ended", WALK, {"0.1", "0.3", "0.1"}, "", true, "", 6,
          "Rangewalk: fatal I/O error: end of file on the console: standard input\n", true},
     };
-    for (const RUN& r : runs) check(r);
+    for (const ProgramRun& r : runs) check(r);
 }
 
 TEST(Rangefit, Searches) {
-    std::vector<RUN> runs = {
+    std::vector<ProgramRun> runs = {
         plain("rangefit_noargs", FIT, {}),
         plain("rangefit_0.5_0.1", FIT, {"0.5", "0.1"}),
         plain("rangefit_init_only", FIT, {"", "", "0.3"}),
@@ -151,7 +151,7 @@ TEST(Rangefit, Searches) {
         {"rangefit_unreadable", FIT, {"0.1", "x"}, "\n", true, "", 8,
          "Rangefit: fatal I/O error: unreadable number: \"x\" in argument 2\n", true},
     };
-    for (const RUN& r : runs) check(r);
+    for (const ProgramRun& r : runs) check(r);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ const std::vector<std::string> ONLY_TEMPLATE = {"template.gjf"};
 const std::vector<std::string> AFTER_JOBS = {"N+1.gjf", "N+1.out", "N-1.gjf", "N-1.out",
                                              "N.gjf",   "N.out",   "template.gjf"};
 
-struct RUN {
+struct ProgramRun {
     std::string program;               // RANGEWALK_EXE or RANGEFIT_EXE
     std::vector<std::string> args;
     std::vector<std::string> env;      // NAME=value, added to the environment
@@ -29,21 +29,21 @@ struct RUN {
     bool substitutes = true;           // the substitutes for g16 and del on PATH
 };
 
-RUN walk(const std::vector<std::string>& args) {
-    RUN r;
+ProgramRun walk(const std::vector<std::string>& args) {
+    ProgramRun r;
     r.program = RANGEWALK_EXE;
     r.args = args;
     return r;
 }
 
-RUN fit(const std::vector<std::string>& args) {
-    RUN r;
+ProgramRun fit(const std::vector<std::string>& args) {
+    ProgramRun r;
     r.program = RANGEFIT_EXE;
     r.args = args;
     return r;
 }
 
-struct RESULT {
+struct Result {
     int status = -1;
     std::string out, err;
 };
@@ -65,7 +65,7 @@ fs::path io_dir() {
 }
 
 // Runs r in the working directory and waits for it.
-RESULT run(const RUN& r) {
+Result run(const ProgramRun& r) {
     const fs::path io = io_dir();
     put(io / "stdin", r.console);
     put(io / "stdout", "");
@@ -101,7 +101,7 @@ RESULT run(const RUN& r) {
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    RESULT res;
+    Result res;
     res.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     res.out = get(io / "stdout");
     res.err = get(io / "stderr");
@@ -121,7 +121,7 @@ std::string error_line(const char* program, const char* what, const std::string&
 // ---- arguments ----------------------------------------------------------------------------
 
 TEST(BadArguments, UnreadableValuesEndTheRunBeforeAnyEvaluation) {
-    struct CASE {
+    struct Case {
         std::vector<std::string> args;
         const char* message; // after "Rangewalk: fatal I/O error: "
     } cases[] = {
@@ -138,19 +138,19 @@ TEST(BadArguments, UnreadableValuesEndTheRunBeforeAnyEvaluation) {
         {{"", "", "", "1.5"}, "unreadable number: \"1.5\" in argument 4"},
         {{"", "", "", "99999999999"}, "unreadable number: \"99999999999\" in argument 4"},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        FOLDER f;
+        Folder f;
         put("template.gjf", TEMPLATE);
-        RESULT r = run(walk(c.args));
+        Result r = run(walk(c.args));
         EXPECT_EQ(r.status, 8);
         EXPECT_EQ(r.err, error_line("Rangewalk", "fatal I/O error", c.message));
         EXPECT_EQ(count(r.out, " w:"), 0);
         EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
     }
-    FOLDER f;
+    Folder f;
     put("template.gjf", TEMPLATE);
-    RESULT r = run(fit({"0.1", "0.5", "1e999"}));
+    Result r = run(fit({"0.1", "0.5", "1e999"}));
     EXPECT_EQ(r.status, 8);
     EXPECT_EQ(r.err, error_line("Rangefit", "fatal I/O error",
                                 "unreadable number: \"1e999\" in argument 3"));
@@ -159,17 +159,17 @@ TEST(BadArguments, UnreadableValuesEndTheRunBeforeAnyEvaluation) {
 }
 
 TEST(BadArguments, WalkSettingsThatWouldNeverEndAreRefusedBeforeTheWalk) {
-    struct CASE {
+    struct Case {
         std::vector<std::string> args;
     } cases[] = {
         {{"0.1", "0.2", "0"}},      {{"0.1", "0.2", "-0.05"}}, {{"0.1", "0.2", "1e-300"}},
         {{"0.1", "0.2", "1e-999"}}, {{"1e300", "1e301", "1"}}, {{"", "", "-0"}},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.args[2]);
-        FOLDER f;
+        Folder f;
         put("template.gjf", TEMPLATE);
-        RESULT r = run(walk(c.args));
+        Result r = run(walk(c.args));
         EXPECT_EQ(r.status, 13);
         EXPECT_EQ(r.err.rfind("Rangewalk: error: bad setting: step ", 0), 0u) << r.err;
         EXPECT_EQ(count(r.out, " w:"), 0);
@@ -178,7 +178,7 @@ TEST(BadArguments, WalkSettingsThatWouldNeverEndAreRefusedBeforeTheWalk) {
 }
 
 TEST(BadArguments, EmptyOverlongAndReversedArgumentsAreUsedAsRead) {
-    struct CASE {
+    struct Case {
         const char* what;
         std::vector<std::string> args;
         std::vector<std::string> points; // the w of each result line
@@ -195,11 +195,11 @@ TEST(BadArguments, EmptyOverlongAndReversedArgumentsAreUsedAsRead) {
         {"an underflowing bound reads as zero", {"1e-999", "0.01", "0.01"},
          {"0.000000", "0.010000"}},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FOLDER f;
+        Folder f;
         put("template.gjf", TEMPLATE);
-        RESULT r = run(walk(c.args));
+        Result r = run(walk(c.args));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         ASSERT_EQ(count(r.out, " w:"), static_cast<int>(c.points.size())) << r.out;
@@ -213,17 +213,17 @@ TEST(BadArguments, EmptyOverlongAndReversedArgumentsAreUsedAsRead) {
 }
 
 TEST(BadArguments, TunerTakesReversedLimitsAndAnyTolerance) {
-    struct CASE {
+    struct Case {
         std::vector<std::string> args;
     } cases[] = {{{"0.5", "0.1"}}, {{"0.1", "0.5", "0.9"}}, {{"", "", "", "0"}},
                  {{"", "", "", "-1"}}, {{"", "", "", "1e-300"}}};
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         std::string all;
         for (const std::string& a : c.args) all += "'" + a + "' ";
         SCOPED_TRACE(all);
-        FOLDER f;
+        Folder f;
         put("template.gjf", TEMPLATE);
-        RESULT r = run(fit(c.args));
+        Result r = run(fit(c.args));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(count(r.out, " The final w:"), 1) << r.out;
         EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE) << "cleaned up";
@@ -233,7 +233,7 @@ TEST(BadArguments, TunerTakesReversedLimitsAndAnyTolerance) {
 // ---- work files ---------------------------------------------------------------------------
 
 TEST(BadWorkFiles, DeckThatCannotBeCreatedEndsTheRunBeforeAnyJob) {
-    struct CASE {
+    struct Case {
         const char* what;
         std::function<void()> prepare;
         const char* deck;                 // the deck named in the message
@@ -259,15 +259,15 @@ TEST(BadWorkFiles, DeckThatCannotBeCreatedEndsTheRunBeforeAnyJob) {
          },
          "N.gjf", {"template.gjf"}, true},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FOLDER f;
+        Folder f;
         put("template.gjf", TEMPLATE);
         c.prepare();
-        RUN how = walk({"0.1", "0.1"});
+        ProgramRun how = walk({"0.1", "0.1"});
         how.unprivileged = c.unprivileged;
         how.env = {"G16SUB_FAIL=nolisting"}; // a job that ran would show as file not found
-        RESULT r = run(how);
+        Result r = run(how);
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.err, error_line("Rangewalk", "fatal I/O error",
                                     std::string("open failure: ") + c.deck));
@@ -281,10 +281,10 @@ TEST(BadWorkFiles, DeckThatCannotBeCreatedEndsTheRunBeforeAnyJob) {
 }
 
 TEST(BadWorkFiles, StaleListingThatCannotBeRemovedEndsTheRunBeforeItsJob) {
-    FOLDER f;
+    Folder f;
     put("template.gjf", TEMPLATE);
     fs::create_directories("N-1.out/inside");
-    RESULT r = run(walk({"0.1", "0.1", "", "1"}));
+    Result r = run(walk({"0.1", "0.1", "", "1"}));
     EXPECT_EQ(r.status, 12);
     EXPECT_EQ(r.err, error_line("Rangewalk", "fatal I/O error", "remove failure: N-1.out"));
     // the N job ran; the N-1 job was echoed but not started, and the N+1 job never came
@@ -298,9 +298,9 @@ TEST(BadWorkFiles, StaleListingThatCannotBeRemovedEndsTheRunBeforeItsJob) {
 TEST(BadWorkFiles, TemplateMissingOrADirectoryEndsTheRunAtTheFirstEvaluation) {
     for (bool directory : {false, true}) {
         SCOPED_TRACE(directory ? "a directory" : "missing");
-        FOLDER f;
+        Folder f;
         if (directory) fs::create_directory("template.gjf");
-        RESULT r = run(walk({}));
+        Result r = run(walk({}));
         EXPECT_EQ(r.status, directory ? 3 : 2);
         EXPECT_EQ(r.err, error_line("Rangewalk", "fatal I/O error",
                                     std::string(directory ? "open failure" : "file not found") +
@@ -312,7 +312,7 @@ TEST(BadWorkFiles, TemplateMissingOrADirectoryEndsTheRunAtTheFirstEvaluation) {
 // ---- jobs ---------------------------------------------------------------------------------
 
 TEST(BadJobs, WhatEachFailingJobLeadsTo) {
-    struct CASE {
+    struct Case {
         const char* what;
         std::vector<std::string> env;
         const char* g16;   // a g16 of the test's own, as a shell script; "" for none at all;
@@ -344,11 +344,11 @@ TEST(BadJobs, WhatEachFailingJobLeadsTo) {
         {"the job ends before the SCF is done", {"G16SUB_FAIL=noscf"}, nullptr, 4,
          error_line("Rangewalk", "fatal I/O error", "end of file: N.out"), 0, AFTER_JOBS},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FOLDER f;
+        Folder f;
         put("template.gjf", TEMPLATE);
-        RUN how = walk({"0.1", "0.2", "0.1"});
+        ProgramRun how = walk({"0.1", "0.2", "0.1"});
         how.env = c.env;
         if (c.g16 != nullptr && *c.g16 == '\0') {
             how.substitutes = false; // no g16 anywhere on PATH
@@ -359,7 +359,7 @@ TEST(BadJobs, WhatEachFailingJobLeadsTo) {
                                             fs::perms::others_exec);
             how.bin = (f.DIR / ".bin").string();
         }
-        RESULT r = run(how);
+        Result r = run(how);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err.substr(r.err.size() >= c.err.size() ? r.err.size() - c.err.size() : 0),
                   c.err)
@@ -376,15 +376,15 @@ namespace {
 // A job that takes its time is waited for, however long: there is no time limit to cut it
 // short and read a listing that is not complete yet.
 TEST(BadJobs, SlowJobIsWaitedFor) {
-    FOLDER f;
+    Folder f;
     put("template.gjf", TEMPLATE);
     fs::create_directory(".bin");
     put(".bin/g16", "#!/bin/sh\nsleep 0.4\nexec '" SUBSTITUTE_DIR "/g16' \"$@\"\n");
     fs::permissions(".bin/g16", fs::perms::owner_all | fs::perms::others_read |
                                     fs::perms::others_exec);
-    RUN how = walk({"0.1", "0.1"});
+    ProgramRun how = walk({"0.1", "0.1"});
     how.bin = (f.DIR / ".bin").string();
-    RESULT r = run(how);
+    Result r = run(how);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(count(r.out, " w:    0.100000"), 1) << r.out;
     EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);

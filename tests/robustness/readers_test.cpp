@@ -8,11 +8,12 @@
 #include "deck.h"
 #include "listing.h"
 #include "robust_support.h"
-#include "textio.h"
+#include "fixedtext.h"
+#include "textfile.h"
 
 namespace {
 
-const std::string NL(EOL);
+const std::string NL(line_end);
 const char* const DECKS[3] = {"N.gjf", "N-1.gjf", "N+1.gjf"};
 
 // ---- console ------------------------------------------------------------------------------
@@ -30,9 +31,9 @@ std::string with_console(const std::string& input, const std::function<void()>& 
     close(fi);
     close(fo);
     std::clearerr(stdin);
-    struct RESTORE {
+    struct Restore {
         int in, out;
-        ~RESTORE() {
+        ~Restore() {
             std::fflush(stdout);
             dup2(in, 0);
             dup2(out, 1);
@@ -42,7 +43,7 @@ std::string with_console(const std::string& input, const std::function<void()>& 
         }
     };
     {
-        RESTORE restore{in, out};
+        Restore restore{in, out};
         step();
     }
     return get(".stdout");
@@ -64,31 +65,31 @@ void expect_old_decks() {
 }
 
 TEST(BadTemplate, MissingLeavesTheDecksUntouched) {
-    FOLDER f;
+    Folder f;
     old_decks();
-    EXPECT_EQ(kind_of([] { MAKEGJF(0.2); }), IOKIND::FILE_NOT_FOUND);
+    EXPECT_EQ(kind_of([] { MAKEGJF(0.2); }), ErrorKind::file_not_found);
     expect_old_decks();
 }
 
 TEST(BadTemplate, DirectoryIsAnOpenFailureAndLeavesTheDecksUntouched) {
-    FOLDER f;
+    Folder f;
     fs::create_directory("template.gjf");
     old_decks();
-    EXPECT_EQ(kind_of([] { MAKEGJF(0.2); }), IOKIND::OPEN_FAILURE);
+    EXPECT_EQ(kind_of([] { MAKEGJF(0.2); }), ErrorKind::open_failure);
     expect_old_decks();
 }
 
 TEST(BadTemplate, UnreadableIsAnOpenFailureAndLeavesTheDecksUntouched) {
-    FOLDER f;
+    Folder f;
     put("template.gjf", TEMPLATE);
     fs::permissions("template.gjf", fs::perms::none);
     old_decks();
-    EXPECT_EQ(unprivileged([] { MAKEGJF(0.2); }), static_cast<int>(IOKIND::OPEN_FAILURE));
+    EXPECT_EQ(unprivileged([] { MAKEGJF(0.2); }), static_cast<int>(ErrorKind::open_failure));
     expect_old_decks();
 }
 
 TEST(BadTemplate, EmptyGivesThreeEmptyDecks) {
-    FOLDER f;
+    Folder f;
     put("template.gjf", "");
     old_decks();
     EXPECT_EQ(kind_of([] { MAKEGJF(0.2); }), std::nullopt);
@@ -100,7 +101,7 @@ TEST(BadTemplate, OddBytesAndLineEndsKeepOneDeckLinePerTemplateLine) {
     const std::string long250(250, 'x');
     const std::string route170 = "#" + std::string(169, 'r');
     const std::string suffix = " IOp(3/107=0200000000,3/108=0200000000)";
-    struct CASE {
+    struct Case {
         const char* what;
         std::string bytes;
         std::string deck_n;   // N.gjf
@@ -124,9 +125,9 @@ TEST(BadTemplate, OddBytesAndLineEndsKeepOneDeckLinePerTemplateLine) {
         {"trailing blanks go, leading blanks stay", "  x   \n   \n",
          "  x" + NL + NL, "  x" + NL + NL},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FOLDER f;
+        Folder f;
         put("template.gjf", c.bytes);
         EXPECT_EQ(kind_of([] { MAKEGJF(0.2); }), std::nullopt);
         EXPECT_EQ(get("N.gjf"), c.deck_n);
@@ -136,38 +137,38 @@ TEST(BadTemplate, OddBytesAndLineEndsKeepOneDeckLinePerTemplateLine) {
 
 // ---- listings -----------------------------------------------------------------------------
 
-struct OUTCOME {
-    bool FAILS;
-    IOKIND KIND;
-    double VALUE;
+struct Outcome {
+    bool fails;
+    ErrorKind kind;
+    double value;
 };
-OUTCOME V(double v) { return {false, IOKIND::TEXT_END, v}; }
-OUTCOME K(IOKIND k) { return {true, k, 0}; }
+Outcome V(double v) { return {false, ErrorKind::text_end, v}; }
+Outcome K(ErrorKind k) { return {true, k, 0}; }
 
 const std::string SCF = " SCF Done:  E(RB3LYP) =  -76.4089564372     A.U. after   10 cycles\n";
 const std::string OCC = " Alpha  occ. eigenvalues --  -19.13493  -1.00512  -0.52437  -0.37622  -0.29115\n";
 const std::string VIRT = " Alpha virt. eigenvalues --    0.04233   0.12581   0.52912   0.58740   0.90512\n";
 const std::string GOOD = " Entering Gaussian System\n" + SCF + OCC + VIRT + " Normal termination\n";
 
-void expect_outcome(const char* reader, double (*read)(const std::string&), const OUTCOME& want,
+void expect_outcome(const char* reader, double (*read)(const std::string&), const Outcome& want,
                     const std::string& console, std::string* printed) {
     SCOPED_TRACE(reader);
     double got = 0;
-    std::optional<IOKIND> kind;
+    std::optional<ErrorKind> kind;
     *printed += with_console(console, [&] { kind = kind_of([&] { got = read("N.out"); }); });
-    if (want.FAILS) {
-        EXPECT_EQ(kind, want.KIND) << "gave " << got;
+    if (want.fails) {
+        EXPECT_EQ(kind, want.kind) << "gave " << got;
     } else {
         EXPECT_EQ(kind, std::nullopt);
-        EXPECT_EQ(got, want.VALUE);
+        EXPECT_EQ(got, want.value);
     }
 }
 
 TEST(BadListing, EachGivesTheValueThatStandsOrOneFatalKind) {
-    struct CASE {
+    struct Case {
         const char* what;
         std::string bytes;
-        OUTCOME escf, homo;
+        Outcome escf, homo;
         std::string missing; // the labels the reader reports missing, in order
         std::string console = "\n\n";
     } cases[] = {
@@ -175,31 +176,31 @@ TEST(BadListing, EachGivesTheValueThatStandsOrOneFatalKind) {
         {"CR LF line ends", " x\r\n" + SCF.substr(0, SCF.size() - 1) + "\r\n" +
              OCC.substr(0, OCC.size() - 1) + "\r\n" + VIRT.substr(0, VIRT.size() - 1) + "\r\n",
          V(-76.4089564372), V(-0.29115), ""},
-        {"empty", "", K(IOKIND::END_OF_FILE), K(IOKIND::END_OF_FILE),
+        {"empty", "", K(ErrorKind::end_of_file), K(ErrorKind::end_of_file),
          " Error in finding SCF Done:\n Error in finding Alpha virt. eigenvalues\n"},
-        {"empty, console already ended", "", K(IOKIND::CONSOLE_END), K(IOKIND::CONSOLE_END),
+        {"empty, console already ended", "", K(ErrorKind::console_end), K(ErrorKind::console_end),
          " Error in finding SCF Done:\n Error in finding Alpha virt. eigenvalues\n", ""},
         {"truncated mid-line in the occupied block", SCF + " Alpha  occ. eigenvalues --  -19.1",
-         V(-76.4089564372), K(IOKIND::END_OF_FILE), " Error in finding Alpha virt. eigenvalues\n"},
-        {"truncated in the label", " SCF Do", K(IOKIND::END_OF_FILE), K(IOKIND::END_OF_FILE),
+         V(-76.4089564372), K(ErrorKind::end_of_file), " Error in finding Alpha virt. eigenvalues\n"},
+        {"truncated in the label", " SCF Do", K(ErrorKind::end_of_file), K(ErrorKind::end_of_file),
          " Error in finding SCF Done:\n Error in finding Alpha virt. eigenvalues\n"},
         {"truncated right after the equals sign", " SCF Done:  E(RB3LYP) =  ",
-         K(IOKIND::TEXT_END), K(IOKIND::END_OF_FILE), " Error in finding Alpha virt. eigenvalues\n"},
+         K(ErrorKind::text_end), K(ErrorKind::end_of_file), " Error in finding Alpha virt. eigenvalues\n"},
         {"truncated inside the energy: the digits that stand", " SCF Done:  E(RB3LYP) =  -76.40",
-         V(-76.40), K(IOKIND::END_OF_FILE), " Error in finding Alpha virt. eigenvalues\n"},
+         V(-76.40), K(ErrorKind::end_of_file), " Error in finding Alpha virt. eigenvalues\n"},
         {"labels in other letter case", " scf done:  E(RB3LYP) = -1.0\n alpha virt. eigenvalues -- 0.1\n",
-         K(IOKIND::END_OF_FILE), K(IOKIND::END_OF_FILE),
+         K(ErrorKind::end_of_file), K(ErrorKind::end_of_file),
          " Error in finding SCF Done:\n Error in finding Alpha virt. eigenvalues\n"},
         {"labels beyond the 200th character", std::string(200, ' ') + "SCF Done: = -1.0\n" +
              std::string(195, ' ') + "Alpha virt. eigenvalues -- 0.1\n",
-         K(IOKIND::END_OF_FILE), K(IOKIND::END_OF_FILE),
+         K(ErrorKind::end_of_file), K(ErrorKind::end_of_file),
          " Error in finding SCF Done:\n Error in finding Alpha virt. eigenvalues\n"},
         {"asterisk fields", " SCF Done:  E(RHF) =  ****************\n Alpha  occ. eigenvalues --  **********\n" + VIRT,
-         K(IOKIND::UNREADABLE_NUMBER), K(IOKIND::UNREADABLE_NUMBER), ""},
+         K(ErrorKind::unreadable_number), K(ErrorKind::unreadable_number), ""},
         {"a short line above the label", SCF + " occ\n" + VIRT, V(-76.4089564372),
-         K(IOKIND::POSITION_OUT_OF_RANGE), ""},
+         K(ErrorKind::position_out_of_range), ""},
         {"an empty line above the label", SCF + "\n" + VIRT, V(-76.4089564372),
-         K(IOKIND::POSITION_OUT_OF_RANGE), ""},
+         K(ErrorKind::position_out_of_range), ""},
         {"the label on the first line is its own line above", VIRT + SCF, V(-76.4089564372),
          V(0.90512), ""},
         {"values run together", SCF + " Alpha  occ. eigenvalues -- -104.58459-104.55612\n" + VIRT,
@@ -209,21 +210,21 @@ TEST(BadListing, EachGivesTheValueThatStandsOrOneFatalKind) {
          V(1234.56789), ""},
         {"a comma or a slash where the value stands",
          " SCF Done:  E(RHF) = , -76.4\n Alpha  occ. eigenvalues --          /\n" + VIRT,
-         K(IOKIND::UNREADABLE_NUMBER), K(IOKIND::UNREADABLE_NUMBER), ""},
+         K(ErrorKind::unreadable_number), K(ErrorKind::unreadable_number), ""},
         {"an SCF line without an equals sign is read from its first character",
-         " SCF Done:  E(RHF)  -76.4\n", K(IOKIND::UNREADABLE_NUMBER), K(IOKIND::END_OF_FILE),
+         " SCF Done:  E(RHF)  -76.4\n", K(ErrorKind::unreadable_number), K(ErrorKind::end_of_file),
          " Error in finding Alpha virt. eigenvalues\n"},
         {"binary bytes after the value", std::string(" SCF Done:  E = -76.4\0\0\n", 24) +
              std::string(" Alpha  occ. eigenvalues --   -0.29\x01\n", 37) + VIRT,
-         K(IOKIND::UNREADABLE_NUMBER), K(IOKIND::UNREADABLE_NUMBER), ""},
+         K(ErrorKind::unreadable_number), K(ErrorKind::unreadable_number), ""},
         {"a second equals sign after the energy", " SCF Done:  E(RHF) = -76.4 A.U. x= 3\n",
-         V(-76.4), K(IOKIND::END_OF_FILE), " Error in finding Alpha virt. eigenvalues\n"},
+         V(-76.4), K(ErrorKind::end_of_file), " Error in finding Alpha virt. eigenvalues\n"},
         {"a line of 300000 characters before the labels", std::string(300000, 'z') + "\n" + GOOD,
          V(-76.4089564372), V(-0.29115), ""},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FOLDER f;
+        Folder f;
         put("N.out", c.bytes);
         std::string printed;
         expect_outcome("GETESCF", GETESCF, c.escf, c.console, &printed);
@@ -239,29 +240,29 @@ TEST(BadListing, EachGivesTheValueThatStandsOrOneFatalKind) {
 }
 
 TEST(BadListing, ShortLineAboveTheLabelNamesTheBufferAndThePosition) {
-    FOLDER f;
+    Folder f;
     put("N.out", " occ\n" + VIRT);
     try {
         GETHOMO("N.out");
         FAIL() << "no error";
-    } catch (const FATALIO& e) {
-        EXPECT_EQ(e.KIND, IOKIND::POSITION_OUT_OF_RANGE);
-        EXPECT_NE(e.SUBJECT.find("C200TMP"), std::string::npos) << e.SUBJECT;
-        EXPECT_NE(e.SUBJECT.find("-5"), std::string::npos) << e.SUBJECT;
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.kind, ErrorKind::position_out_of_range);
+        EXPECT_NE(e.subject.find("C200TMP"), std::string::npos) << e.subject;
+        EXPECT_NE(e.subject.find("-5"), std::string::npos) << e.subject;
     }
 }
 
 TEST(BadListing, MissingDirectoryOrUnreadableFailsAtTheOpen) {
-    FOLDER f;
-    EXPECT_EQ(kind_of([] { GETESCF("N.out"); }), IOKIND::FILE_NOT_FOUND);
-    EXPECT_EQ(kind_of([] { GETHOMO("N.out"); }), IOKIND::FILE_NOT_FOUND);
+    Folder f;
+    EXPECT_EQ(kind_of([] { GETESCF("N.out"); }), ErrorKind::file_not_found);
+    EXPECT_EQ(kind_of([] { GETHOMO("N.out"); }), ErrorKind::file_not_found);
     fs::create_directory("N.out");
-    EXPECT_EQ(kind_of([] { GETESCF("N.out"); }), IOKIND::OPEN_FAILURE);
-    EXPECT_EQ(kind_of([] { GETHOMO("N.out"); }), IOKIND::OPEN_FAILURE);
+    EXPECT_EQ(kind_of([] { GETESCF("N.out"); }), ErrorKind::open_failure);
+    EXPECT_EQ(kind_of([] { GETHOMO("N.out"); }), ErrorKind::open_failure);
     put("N+1.out", GOOD);
     fs::permissions("N+1.out", fs::perms::none);
-    EXPECT_EQ(unprivileged([] { GETESCF("N+1.out"); }), static_cast<int>(IOKIND::OPEN_FAILURE));
-    EXPECT_EQ(unprivileged([] { GETHOMO("N+1.out"); }), static_cast<int>(IOKIND::OPEN_FAILURE));
+    EXPECT_EQ(unprivileged([] { GETESCF("N+1.out"); }), static_cast<int>(ErrorKind::open_failure));
+    EXPECT_EQ(unprivileged([] { GETHOMO("N+1.out"); }), static_cast<int>(ErrorKind::open_failure));
 }
 
 } // namespace
@@ -272,7 +273,7 @@ namespace {
 
 // The line number (from 0) that reading line by line finds the text in, or -1.
 long line_by_line(const std::string& name, std::string_view text) {
-    TEXTFILE F;
+    TextFile F;
     open_to_read(F, name);
     std::string line;
     int status = 0;
@@ -289,7 +290,7 @@ long line_by_line(const std::string& name, std::string_view text) {
 // begins a piece before its label, a label ending at the 200th character or one past it, and
 // CR LF line ends must all give the line that reading line by line gives.
 TEST(LabelSearch, FindsTheLineThatReadingLineByLineFinds) {
-    FOLDER f;
+    Folder f;
     const std::string label = "SCF Done:";
     for (std::size_t before : {0ul, 1000ul, 65536ul - 100, 65536ul - 5, 65536ul, 65536ul * 3 + 7}) {
         for (std::size_t column : {0ul, 100ul, 190ul, 191ul, 192ul, 250ul}) {
@@ -309,11 +310,11 @@ TEST(LabelSearch, FindsTheLineThatReadingLineByLineFinds) {
                 long want = line_by_line("N.out", label);
                 std::string wanted;
                 {
-                    TEXTFILE G;
+                    TextFile G;
                     open_to_read(G, "N.out");
                     for (long n = 0; n <= want; ++n) read_line(G, wanted);
                 }
-                TEXTFILE F;
+                TextFile F;
                 open_to_read(F, "N.out");
                 ASSERT_TRUE(find_line(F, label));
                 std::string got;
@@ -324,7 +325,7 @@ TEST(LabelSearch, FindsTheLineThatReadingLineByLineFinds) {
                 step_back(F);
                 std::string above, wanted_above;
                 read_line(F, above);
-                TEXTFILE H;
+                TextFile H;
                 open_to_read(H, "N.out");
                 for (long n = 0; n <= (want > 0 ? want - 1 : 0); ++n) read_line(H, wanted_above);
                 EXPECT_EQ(above, wanted_above);
@@ -334,12 +335,12 @@ TEST(LabelSearch, FindsTheLineThatReadingLineByLineFinds) {
 }
 
 TEST(LabelSearch, MissingLabelLeavesTheFileAtItsEnd) {
-    FOLDER f;
+    Folder f;
     for (const std::string& bytes : {std::string(""), std::string("a\nb"), std::string(70000, 'q') + "\n"}) {
         put("N.out", bytes);
         for (std::string_view text : {std::string_view("SCF Done:"), std::string_view("q ")}) {
             SCOPED_TRACE(std::string(text) + " in " + std::to_string(bytes.size()) + " bytes");
-            TEXTFILE F;
+            TextFile F;
             open_to_read(F, "N.out");
             EXPECT_FALSE(find_line(F, text));
             std::string line;
@@ -347,7 +348,7 @@ TEST(LabelSearch, MissingLabelLeavesTheFileAtItsEnd) {
             read_line(F, line, status);
             EXPECT_NE(status, 0);
             step_back(F);
-            EXPECT_EQ(kind_of([&] { read_line(F, line); }), IOKIND::END_OF_FILE);
+            EXPECT_EQ(kind_of([&] { read_line(F, line); }), ErrorKind::end_of_file);
         }
     }
 }

@@ -28,9 +28,9 @@ constexpr uid_t NOBODY = 65534;
 
 // A fresh folder named for the running test; the working directory while the object lives
 // when enter is true.
-struct FOLDER {
+struct Folder {
     fs::path OLD, DIR;
-    explicit FOLDER(bool enter = true) {
+    explicit Folder(bool enter = true) {
         OLD = fs::current_path();
         const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(t->test_suite_name()) + "." + t->name();
@@ -49,7 +49,7 @@ struct FOLDER {
             fs::permissions(DIR, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(DIR, ec);
     }
-    ~FOLDER() {
+    ~Folder() {
         fs::current_path(OLD);
         clear();
     }
@@ -80,11 +80,11 @@ inline std::vector<std::string> files_in(const fs::path& dir) {
 }
 
 // The fatal kind step ends with, or nothing when it returns.
-inline std::optional<IOKIND> kind_of(const std::function<void()>& step) {
+inline std::optional<ErrorKind> kind_of(const std::function<void()>& step) {
     try {
         step();
-    } catch (const FATALIO& e) {
-        return e.KIND;
+    } catch (const FatalError& e) {
+        return e.kind;
     }
     return std::nullopt;
 }
@@ -105,8 +105,8 @@ inline int unprivileged(const std::function<void()>& step) {
         int code = 0;
         try {
             step();
-        } catch (const FATALIO& e) {
-            code = static_cast<int>(e.KIND);
+        } catch (const FatalError& e) {
+            code = static_cast<int>(e.kind);
         } catch (...) {
             code = 121;
         }

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "textio.h"
+#include "console.h"
+#include "fixedtext.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr std::int32_t ISYS_T = 2; // any value: it must reach every evaluation 
 using FN = double (*)(double);
 
 // What one search did.
-struct SEARCH {
+struct Search {
     std::vector<double> WS;       // every w evaluated, in order
     std::vector<double> FS;       // the value returned for each
     std::vector<std::int32_t> IS; // the ISYS each evaluation was given
@@ -66,12 +67,12 @@ double sign_of(double a, double y) { return y >= 0.0 ? std::fabs(a) : -std::fabs
 
 // An independent straight transcription of the search rules, step by step, in their order of
 // operations. `cgold` lets a test show that another golden fraction gives another search.
-SEARCH reference(double AX, double BX, double CX, double TOL, std::int32_t ITMAX, FN f,
+Search reference(double AX, double BX, double CX, double TOL, std::int32_t ITMAX, FN f,
                  double cgold = CG) {
-    SEARCH s;
+    Search s;
     auto line = [&](const std::string& text) {
         s.OUT += text;
-        s.OUT += EOL;
+        s.OUT += line_end;
     };
     auto func = [&](double w) {
         const double v = f(w);
@@ -177,9 +178,9 @@ SEARCH reference(double AX, double BX, double CX, double TOL, std::int32_t ITMAX
 }
 
 // The search under test, with every evaluation recorded and the console captured.
-SEARCH run(double AX, double BX, double CX, double TOL, std::int32_t ITMAX, FN f,
+Search run(double AX, double BX, double CX, double TOL, std::int32_t ITMAX, FN f,
            bool echo = false) {
-    SEARCH s;
+    Search s;
     testing::internal::CaptureStdout();
     BRENT(ISYS_T, AX, BX, CX, TOL, ITMAX, s.XMIN, s.FMIN, [&](std::int32_t isys, double w) {
         if (echo) console_line(" evaluation");
@@ -218,7 +219,7 @@ std::string parting(const std::vector<double>& got, const std::vector<double>& w
     return "";
 }
 
-void expect_same_search(const SEARCH& got, const SEARCH& want) {
+void expect_same_search(const Search& got, const Search& want) {
     EXPECT_EQ(parting(got.WS, want.WS), "");
     EXPECT_EQ(bits(got.XMIN), bits(want.XMIN)) << show(got.XMIN) << " vs " << show(want.XMIN);
     EXPECT_EQ(bits(got.FMIN), bits(want.FMIN)) << show(got.FMIN) << " vs " << show(want.FMIN);
@@ -228,7 +229,7 @@ void expect_same_search(const SEARCH& got, const SEARCH& want) {
 std::vector<std::string> lines_of(const std::string& out) {
     std::vector<std::string> lines;
     std::size_t from = 0;
-    for (std::size_t at; (at = out.find(EOL, from)) != std::string::npos; from = at + EOL.size())
+    for (std::size_t at; (at = out.find(line_end, from)) != std::string::npos; from = at + line_end.size())
         lines.push_back(out.substr(from, at - from));
     if (from != out.size()) lines.push_back(out.substr(from) + " <no line end>");
     return lines;
@@ -236,7 +237,7 @@ std::vector<std::string> lines_of(const std::string& out) {
 
 // What holds for every search whatever the objective: the shape of the transcript, the number
 // of evaluations it implies, ISYS passed through, and results that are the latest of the best.
-void check_shape(const SEARCH& s, std::int32_t ITMAX) {
+void check_shape(const Search& s, std::int32_t ITMAX) {
     const std::vector<std::string> lines = lines_of(s.OUT);
     ASSERT_GE(lines.size(), 2u) << s.OUT;
     EXPECT_EQ(lines.front(), " The initial point:");
@@ -288,14 +289,14 @@ const double WINIT = 0.05 + (0.6 - 0.05) * 0.5;
 
 // ---- the transcription against BRENT ----------------------------------------------------------
 
-struct CASE {
+struct Case {
     const char* NAME;
     FN F;
     double AX, BX, CX, TOL;
     std::int32_t ITMAX;
 };
 
-const CASE CASES[] = {
+const Case CASES[] = {
     {"parabola, the tuner's default settings", parabola, 0.05, WINIT, 0.6, 1e-4, 100},
     {"J^2-like curve, default settings", j2_like, 0.05, WINIT, 0.6, 1e-4, 100},
     {"kink at the minimum", kink, 0.05, WINIT, 0.6, 1e-4, 100},
@@ -317,15 +318,15 @@ const CASE CASES[] = {
 
 TEST(BrentSearch, FollowsTheRulesPointForPointWithLimitsInEitherOrder) {
     unsigned reached = 0;
-    for (const CASE& c : CASES) {
+    for (const Case& c : CASES) {
         SCOPED_TRACE(c.NAME);
-        const SEARCH want = reference(c.AX, c.BX, c.CX, c.TOL, c.ITMAX, c.F);
+        const Search want = reference(c.AX, c.BX, c.CX, c.TOL, c.ITMAX, c.F);
         reached |= want.PATHS;
         for (bool high_first : {false, true}) {
             SCOPED_TRACE(high_first ? "limits high first" : "limits low first");
             const double lo = c.AX < c.CX ? c.AX : c.CX;
             const double hi = c.AX < c.CX ? c.CX : c.AX;
-            const SEARCH got = high_first ? run(hi, c.BX, lo, c.TOL, c.ITMAX, c.F)
+            const Search got = high_first ? run(hi, c.BX, lo, c.TOL, c.ITMAX, c.F)
                                           : run(lo, c.BX, hi, c.TOL, c.ITMAX, c.F);
             expect_same_search(got, want);
             check_shape(got, c.ITMAX);
@@ -422,10 +423,10 @@ TEST(BrentSearch, MatchesSequencesWorkedByHand) {
     ASSERT_EQ(bits(NEAR_TOL * 0.5 + ZE), bits(CG / 8.0));
     for (const HAND& h : hand_cases()) {
         SCOPED_TRACE(h.NAME);
-        const SEARCH want = reference(h.AX, h.BX, h.CX, h.TOL, h.ITMAX, h.F);
-        const SEARCH low = run(h.AX, h.BX, h.CX, h.TOL, h.ITMAX, h.F);
-        const SEARCH high = run(h.CX, h.BX, h.AX, h.TOL, h.ITMAX, h.F);
-        for (const SEARCH* s : {&want, &low, &high}) {
+        const Search want = reference(h.AX, h.BX, h.CX, h.TOL, h.ITMAX, h.F);
+        const Search low = run(h.AX, h.BX, h.CX, h.TOL, h.ITMAX, h.F);
+        const Search high = run(h.CX, h.BX, h.AX, h.TOL, h.ITMAX, h.F);
+        for (const Search* s : {&want, &low, &high}) {
             SCOPED_TRACE(s == &want ? "transcription" : s == &low ? "BRENT" : "BRENT, high first");
             std::vector<double> ws = s->WS;
             if (h.PREFIX && ws.size() > h.POINTS.size()) ws.resize(h.POINTS.size());
@@ -442,7 +443,7 @@ TEST(BrentSearch, MatchesSequencesWorkedByHand) {
 TEST(BrentSearch, ParabolicStepOnAnExactParabolaLandsOnItsVertex) {
     // After the two golden steps above, the parabola through three points of (w - 0.3)^2 has its
     // vertex at 0.3; only rounding separates the fourth point from it.
-    const SEARCH s = run(0.0, 0.5, 1.0, 1e-4, 100, parabola);
+    const Search s = run(0.0, 0.5, 1.0, 1e-4, 100, parabola);
     ASSERT_GE(s.WS.size(), 4u);
     EXPECT_NEAR(s.WS[3], 0.3, 1e-12); // a golden step would go to about 0.379
 }
@@ -458,13 +459,13 @@ TEST(BrentConstants, AreSinglePrecisionValuesWidened) {
 
 TEST(BrentConstants, TheExactGoldenFractionWouldGiveAnotherSearch) {
     const double golden = (3.0 - std::sqrt(5.0)) / 2.0;
-    const CASE cases[] = {
+    const Case cases[] = {
         {"parabola", parabola, 0.05, WINIT, 0.6, 1e-4, 100},
         {"flat", flat, 0.0, 0.5, 1.0, 1e-4, 100},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.NAME);
-        const SEARCH got = run(c.AX, c.BX, c.CX, c.TOL, c.ITMAX, c.F);
+        const Search got = run(c.AX, c.BX, c.CX, c.TOL, c.ITMAX, c.F);
         EXPECT_EQ(parting(got.WS, reference(c.AX, c.BX, c.CX, c.TOL, c.ITMAX, c.F).WS), "");
         EXPECT_NE(parting(got.WS, reference(c.AX, c.BX, c.CX, c.TOL, c.ITMAX, c.F, golden).WS), "");
     }
@@ -496,7 +497,7 @@ TEST(BrentConsole, EvaluationLinesFallBetweenTheProgressLines) {
         std::string expected;
         for (const char* p = c.text; *p; ++p) {
             if (*p == '\n')
-                expected += EOL;
+                expected += line_end;
             else
                 expected += *p;
         }
@@ -506,7 +507,7 @@ TEST(BrentConsole, EvaluationLinesFallBetweenTheProgressLines) {
 
 TEST(BrentConsole, IterationNumbersRightAlignedInSixColumns) {
     // The flat search takes dozens of iterations before its interval closes in on 0.
-    const SEARCH s = run(0.0, 0.5, 1.0, 1e-4, 100, flat);
+    const Search s = run(0.0, 0.5, 1.0, 1e-4, 100, flat);
     const std::vector<std::string> lines = lines_of(s.OUT);
     ASSERT_GT(lines.size(), 12u);
     EXPECT_EQ(lines[10], " Iteration:    10");

@@ -7,11 +7,11 @@
 #include <limits>
 
 #include "test_support.h"
-#include "textio.h"
+#include "fixedtext.h"
 
 namespace {
 
-const std::string NL(EOL);
+const std::string NL(line_end);
 
 std::string lines(std::initializer_list<std::string> ls) {
     std::string s;
@@ -20,7 +20,7 @@ std::string lines(std::initializer_list<std::string> ls) {
 }
 
 TEST(Suffix, CodeOfW) {
-    struct CASE {
+    struct Case {
         double w;
         const char* digits;
     } cases[] = {
@@ -40,10 +40,10 @@ TEST(Suffix, CodeOfW) {
         {std::nan(""), "*****"},
         {214748.3647, "*****"},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
         std::string d = c.digits;
-        EXPECT_EQ(IOPSUFFIX(c.w), " IOp(3/107=" + d + "00000,3/108=" + d + "00000) ");
+        EXPECT_EQ(iop_suffix(c.w), " IOp(3/107=" + d + "00000,3/108=" + d + "00000) ");
     }
     EXPECT_EQ(wcode(0.00025), 3);
     EXPECT_EQ(wcode(-0.00025), -3);
@@ -51,7 +51,7 @@ TEST(Suffix, CodeOfW) {
 }
 
 TEST(ChargeLine, OnlyTheNeutralSingletLineMatches) {
-    struct CASE {
+    struct Case {
         const char* line;
         bool match;
     } cases[] = {
@@ -61,7 +61,7 @@ TEST(ChargeLine, OnlyTheNeutralSingletLineMatches) {
         {"01", false},        {"0,,1", false},     {"-0 1", false},     {"1 2", false},
         {"", false},          {"0", false},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(is_neutral_charge_line(c.line), c.match);
     }
@@ -78,7 +78,7 @@ DECKS run_makegjf(const std::string& tmpl, double w) {
 }
 
 TEST(MakeGjf, WaterTemplate) {
-    SCRATCH dir;
+    Scratch dir;
     DECKS d = run_makegjf("%mem=1GB\n"
                           "# LC-wPBE/6-31G(d) scf=tight   \n"
                           "\n"
@@ -102,7 +102,7 @@ TEST(MakeGjf, WaterTemplate) {
 }
 
 TEST(MakeGjf, EveryMatchingLineIsTreated) {
-    SCRATCH dir;
+    Scratch dir;
     // Two job steps: both route lines get the options, both charge lines are set; a title
     // with "#" gets the options too. Geometry with "0 1" in it stays as it is.
     DECKS d = run_makegjf("#p m/b\n\ntitle #1\n\n0,1\nH 0.0 1.0 0.0\n\n--Link1--\n# m/b guess=read\n"
@@ -119,13 +119,13 @@ TEST(MakeGjf, EveryMatchingLineIsTreated) {
 }
 
 TEST(MakeGjf, RouteLineWithChargeTextKeepsItsRoute) {
-    SCRATCH dir;
+    Scratch dir;
     DECKS d = run_makegjf("# x 0,1\n", 0.0);
     EXPECT_EQ(d.NP1, lines({"# x 0,1 IOp(3/107=0000000000,3/108=0000000000)"}));
 }
 
 TEST(MakeGjf, LinesAreCutAt200Characters) {
-    SCRATCH dir;
+    Scratch dir;
     std::string route = "#" + std::string(169, 'r');   // last non-blank in column 170
     std::string longline(250, 'g');
     DECKS d = run_makegjf(route + "\n" + longline + "\n" + "#" + std::string(200, 's') + "\n", 0.2);
@@ -134,7 +134,7 @@ TEST(MakeGjf, LinesAreCutAt200Characters) {
 }
 
 TEST(MakeGjf, UnmatchedTemplateGivesThreeEqualDecks) {
-    SCRATCH dir;
+    Scratch dir;
     DECKS d = run_makegjf("# m\n\nt\n\n0 3\nO 0 0 0\n", 0.3);
     EXPECT_EQ(d.N, d.NM1);
     EXPECT_EQ(d.N, d.NP1);
@@ -142,7 +142,7 @@ TEST(MakeGjf, UnmatchedTemplateGivesThreeEqualDecks) {
 }
 
 TEST(MakeGjf, CrLfTemplateGivesTheSameDecksAndEmptyGivesEmpty) {
-    SCRATCH dir;
+    Scratch dir;
     const std::string lf = "# m/b\n\nt\n\n0 1\nO 0 0 0\n\n";
     std::string crlf;
     for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -161,18 +161,18 @@ TEST(MakeGjf, CrLfTemplateGivesTheSameDecksAndEmptyGivesEmpty) {
 }
 
 TEST(MakeGjf, MissingTemplateTouchesNoDeck) {
-    SCRATCH dir;
+    Scratch dir;
     put_file("N.gjf", "old");
-    expect_fatal([&] { MAKEGJF(0.2); }, IOKIND::FILE_NOT_FOUND, "template.gjf");
+    expect_fatal([&] { MAKEGJF(0.2); }, ErrorKind::file_not_found, "template.gjf");
     EXPECT_EQ(get_file("N.gjf"), "old");
 }
 
 TEST(MakeGjf, DeckThatCannotBeCreatedAfterTheOthersWereEmptied) {
-    SCRATCH dir;
+    Scratch dir;
     put_file("template.gjf", "# m\n");
     put_file("N.gjf", "old");
     std::filesystem::create_directory("N-1.gjf");
-    expect_fatal([&] { MAKEGJF(0.2); }, IOKIND::OPEN_FAILURE, "N-1.gjf");
+    expect_fatal([&] { MAKEGJF(0.2); }, ErrorKind::open_failure, "N-1.gjf");
     EXPECT_EQ(get_file("N.gjf"), "");
     EXPECT_FALSE(std::filesystem::exists("N+1.gjf"));
 }

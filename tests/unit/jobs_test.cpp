@@ -20,21 +20,21 @@ void fake_g16(const std::string& body) {
 }
 
 TEST(RunCmd, StatusOfTheShell) {
-    SCRATCH dir;
-    EXPECT_EQ(RUNCMD("exit 0"), 0);
-    EXPECT_EQ(RUNCMD("exit 3"), 3);
-    EXPECT_EQ(RUNCMD("kill -9 $$"), 128 + 9);
-    EXPECT_EQ(RUNCMD("no-such-command-here 2>/dev/null"), 127);
+    Scratch dir;
+    EXPECT_EQ(run_command("exit 0"), 0);
+    EXPECT_EQ(run_command("exit 3"), 3);
+    EXPECT_EQ(run_command("kill -9 $$"), 128 + 9);
+    EXPECT_EQ(run_command("no-such-command-here 2>/dev/null"), 127);
     // runs in the working directory; trailing blanks are not passed on
-    EXPECT_EQ(RUNCMD("test \"$(pwd)\" = \"" + dir.DIR.string() + "\"   "), 0);
-    EXPECT_EQ(RUNCMD("printf '%s|' x   > out.txt"), 0);
+    EXPECT_EQ(run_command("test \"$(pwd)\" = \"" + dir.DIR.string() + "\"   "), 0);
+    EXPECT_EQ(run_command("printf '%s|' x   > out.txt"), 0);
     EXPECT_EQ(get_file("out.txt"), "x|");
 }
 
 TEST(RunG16, EchoLinesPrecedeTheirOwnJobInOrder) {
-    SCRATCH dir;
+    Scratch dir;
     fake_g16("echo \"job $*\"\n");
-    struct CASE {
+    struct Case {
         std::int32_t ISYS;
         bool echo;
         const char* expected;
@@ -47,7 +47,7 @@ TEST(RunG16, EchoLinesPrecedeTheirOwnJobInOrder) {
          " Running: g16 < N.gjf > N.out\n Running: g16 < N-1.gjf > N-1.out\n"
          " Running: g16 < N+1.gjf > N+1.out\n"},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.ISYS);
         for (const char* deck : {"N.gjf", "N-1.gjf", "N+1.gjf"}) put_file(deck, deck);
         with_path_first(dir.DIR.string() + "/bin", [&] {
@@ -61,7 +61,7 @@ TEST(RunG16, EchoLinesPrecedeTheirOwnJobInOrder) {
 }
 
 TEST(RunG16, StaleListingsGoBeforeEachJobAndFailuresAreIgnored) {
-    SCRATCH dir;
+    Scratch dir;
     // This g16 writes a listing only for the cation, and always fails.
     fake_g16("case \"$1\" in N-1.gjf) echo new > \"$2\";; esac\nexit 5\n");
     for (const char* name : {"N.out", "N-1.out", "N+1.out"}) put_file(name, "stale");
@@ -72,13 +72,13 @@ TEST(RunG16, StaleListingsGoBeforeEachJobAndFailuresAreIgnored) {
 }
 
 TEST(RunG16, ListingThatCannotBeRemovedIsFatal) {
-    SCRATCH dir;
+    Scratch dir;
     std::filesystem::create_directories("N.out/inside");
-    expect_fatal([&] { RUNG16(2, false); }, IOKIND::REMOVE_FAILURE, "N.out");
+    expect_fatal([&] { RUNG16(2, false); }, ErrorKind::remove_failure, "N.out");
 }
 
 TEST(DelWork, RemovesTheWorkFilesAndKeepsTheTemplate) {
-    SCRATCH dir;
+    Scratch dir;
     for (std::int32_t ISYS : {1, 2}) {
         SCOPED_TRACE(ISYS);
         for (const char* name : {"template.gjf", "N.gjf", "N-1.gjf", "N+1.gjf", "N.out", "N-1.out",

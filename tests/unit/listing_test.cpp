@@ -44,8 +44,8 @@ TEST(RealListings, FirstOccurrenceOfEachLabel) {
 
 TEST(RealListings, FailedJobsReportTheMissingLabel) {
     if (!std::filesystem::exists(LISTINGS)) GTEST_SKIP() << "no listings folder";
-    SCRATCH dir;
-    struct CASE {
+    Scratch dir;
+    struct Case {
         const char* file;
         bool homo_missing, escf_missing;
     } cases[] = {
@@ -53,26 +53,26 @@ TEST(RealListings, FailedJobsReportTheMissingLabel) {
         {"cu16_zmatrix.out", true, true},
         {"cd09_stopiter_gaussian.out", true, true},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::string path = LISTINGS + "/" + c.file;
         if (c.homo_missing) {
             testing::internal::CaptureStdout();
             std::string subject;
             with_stdin("\n", [&] {
-                EXPECT_EQ(fatal_kind([&] { GETHOMO(path); }, &subject), IOKIND::END_OF_FILE);
+                EXPECT_EQ(fatal_kind([&] { GETHOMO(path); }, &subject), ErrorKind::end_of_file);
             });
             EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                      " Error in finding Alpha virt. eigenvalues" + std::string(EOL));
+                      " Error in finding Alpha virt. eigenvalues" + std::string(line_end));
             EXPECT_EQ(subject, path);
         }
         if (c.escf_missing) {
             testing::internal::CaptureStdout();
             with_stdin("\n", [&] {
-                EXPECT_EQ(fatal_kind([&] { GETESCF(path); }), IOKIND::END_OF_FILE);
+                EXPECT_EQ(fatal_kind([&] { GETESCF(path); }), ErrorKind::end_of_file);
             });
             EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                      " Error in finding SCF Done:" + std::string(EOL));
+                      " Error in finding SCF Done:" + std::string(line_end));
         } else {
             EXPECT_EQ(GETESCF(path), -308.254664650);
         }
@@ -83,8 +83,8 @@ const std::string OCC = " Alpha  occ. eigenvalues -- ";
 const std::string VIRT = " Alpha virt. eigenvalues -- ";
 
 TEST(Fixtures, ValuesTakenFromTheirPlaces) {
-    SCRATCH dir;
-    struct CASE {
+    Scratch dir;
+    struct Case {
         const char* name;
         std::string listing;
         double homo, escf;
@@ -110,7 +110,7 @@ TEST(Fixtures, ValuesTakenFromTheirPlaces) {
                "  Beta virt. eigenvalues --    0.2\n SCF Done: = 9\n",
          -0.40, 9.0},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         put_file("N.out", c.listing);
         EXPECT_EQ(GETHOMO("N.out"), c.homo);
@@ -119,8 +119,8 @@ TEST(Fixtures, ValuesTakenFromTheirPlaces) {
 }
 
 TEST(Fixtures, LabelsMustMatchExactlyWithin200Characters) {
-    SCRATCH dir;
-    struct CASE {
+    Scratch dir;
+    struct Case {
         const char* name;
         std::string listing;
         bool escf;
@@ -130,13 +130,13 @@ TEST(Fixtures, LabelsMustMatchExactlyWithin200Characters) {
         {"small letters", OCC + " -0.1\n alpha virt. eigenvalues -- 0.1\n", false},
         {"empty listing", "", true},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         put_file("N.out", c.listing);
         testing::internal::CaptureStdout();
         with_stdin("anything\n", [&] {
             EXPECT_EQ(fatal_kind([&] { c.escf ? GETESCF("N.out") : GETHOMO("N.out"); }),
-                      IOKIND::END_OF_FILE);
+                      ErrorKind::end_of_file);
         });
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.rfind(" Error in finding ", 0), 0u) << out;
@@ -144,27 +144,27 @@ TEST(Fixtures, LabelsMustMatchExactlyWithin200Characters) {
 }
 
 TEST(Fixtures, UnreadableValuesAreFatalNeverGuessed) {
-    SCRATCH dir;
-    struct CASE {
+    Scratch dir;
+    struct Case {
         const char* name;
         std::string listing;
         bool escf;
-        IOKIND kind;
+        ErrorKind kind;
         const char* subject;
     } cases[] = {
-        {"asterisks", OCC + "**********\n" + VIRT + "\n", false, IOKIND::UNREADABLE_NUMBER, ""},
+        {"asterisks", OCC + "**********\n" + VIRT + "\n", false, ErrorKind::unreadable_number, ""},
         {"comma in the field", OCC + "   ,0.5000\n" + VIRT + "\n", false,
-         IOKIND::UNREADABLE_NUMBER, ""},
-        {"short line above", "  -0.3\n" + VIRT + "\n", false, IOKIND::POSITION_OUT_OF_RANGE,
+         ErrorKind::unreadable_number, ""},
+        {"short line above", "  -0.3\n" + VIRT + "\n", false, ErrorKind::position_out_of_range,
          "C200TMP of N.out at position -3"},
         // no line above: the label line itself is read, and its end is no number
-        {"label on the first line", VIRT + "\n", false, IOKIND::UNREADABLE_NUMBER,
+        {"label on the first line", VIRT + "\n", false, ErrorKind::unreadable_number,
          "\"nvalues\" in C200TMP of N.out"},
-        {"no equals sign", " SCF Done:  -76.4\n", true, IOKIND::UNREADABLE_NUMBER, ""},
-        {"blanks after equals", " SCF Done:  E(R) =    \n", true, IOKIND::TEXT_END, ""},
-        {"text after equals", " SCF Done:  E(R) = abc\n", true, IOKIND::UNREADABLE_NUMBER, ""},
+        {"no equals sign", " SCF Done:  -76.4\n", true, ErrorKind::unreadable_number, ""},
+        {"blanks after equals", " SCF Done:  E(R) =    \n", true, ErrorKind::text_end, ""},
+        {"text after equals", " SCF Done:  E(R) = abc\n", true, ErrorKind::unreadable_number, ""},
     };
-    for (const CASE& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         put_file("N.out", c.listing);
         std::string subject;
@@ -176,18 +176,18 @@ TEST(Fixtures, UnreadableValuesAreFatalNeverGuessed) {
 }
 
 TEST(Fixtures, MissingListingOrEndedConsole) {
-    SCRATCH dir;
+    Scratch dir;
     std::string subject;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(fatal_kind([] { GETHOMO("N+1.out"); }, &subject), IOKIND::FILE_NOT_FOUND);
+    EXPECT_EQ(fatal_kind([] { GETHOMO("N+1.out"); }, &subject), ErrorKind::file_not_found);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // no line of the reader's own
     EXPECT_EQ(subject, "N+1.out");
     put_file("N.out", "nothing here\n");
     testing::internal::CaptureStdout();
     with_stdin("", [&] {
-        EXPECT_EQ(fatal_kind([] { GETESCF("N.out"); }), IOKIND::CONSOLE_END);
+        EXPECT_EQ(fatal_kind([] { GETESCF("N.out"); }), ErrorKind::console_end);
     });
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), " Error in finding SCF Done:" + std::string(EOL));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " Error in finding SCF Done:" + std::string(line_end));
 }
 
 } // namespace

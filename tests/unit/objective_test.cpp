@@ -4,42 +4,42 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
-#include "textio.h"
+#include "fixedtext.h"
 
 namespace {
 
-std::string L(const std::string& s) { return s + std::string(EOL); }
+std::string L(const std::string& s) { return s + std::string(line_end); }
 
 TEST(Combine, SumOfSquaresNotSquareOfSum) {
     // The worked example: deviations 0.02 and -0.04.
-    JPOINT P = COMBINE(-0.30, -0.05, -100.00, -99.68, -100.01);
-    EXPECT_EQ(P.DEV1, (-0.30 + -99.68) - -100.00);
-    EXPECT_EQ(P.DEV2, (-0.05 + -100.00) - -100.01);
+    JPoint P = combine(-0.30, -0.05, -100.00, -99.68, -100.01);
+    EXPECT_EQ(P.dev1, (-0.30 + -99.68) - -100.00);
+    EXPECT_EQ(P.dev2, (-0.05 + -100.00) - -100.01);
     EXPECT_NEAR(P.J, 0.06, 1e-12);
     EXPECT_NEAR(P.J2, 0.002, 1e-12);
-    EXPECT_EQ(P.J2, P.DEV1 * P.DEV1 + P.DEV2 * P.DEV2);
+    EXPECT_EQ(P.J2, P.dev1 * P.dev1 + P.dev2 * P.dev2);
     // Deviations of opposite sign do not cancel.
-    JPOINT Q = COMBINE(-0.5, 0.0, 0.0, 0.6, 0.1);
-    EXPECT_NEAR(Q.DEV1, 0.1, 1e-15);
-    EXPECT_NEAR(Q.DEV2, -0.1, 1e-15);
+    JPoint Q = combine(-0.5, 0.0, 0.0, 0.6, 0.1);
+    EXPECT_NEAR(Q.dev1, 0.1, 1e-15);
+    EXPECT_NEAR(Q.dev2, -0.1, 1e-15);
     EXPECT_NEAR(Q.J, 0.2, 1e-15);
 }
 
 TEST(ResultLines, WorkedExample) {
-    JPOINT P = COMBINE(-0.30, -0.05, -100.00, -99.68, -100.01);
+    JPoint P = combine(-0.30, -0.05, -100.00, -99.68, -100.01);
     testing::internal::CaptureStdout();
-    PRINT_FUNC(0.2, P);
+    print_func(0.2, P);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               L(" w:    0.200000   J:        0.0600000000   J^2:        0.0020000000") + L(" "));
     for (std::int32_t IVERB : {0, 2, -1}) {
         SCOPED_TRACE(IVERB);
         testing::internal::CaptureStdout();
-        PRINT_CALCJ(IVERB, 0.2, P);
+        print_calcj(IVERB, 0.2, P);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   L(" w:    0.200000   J:      0.06000000   J^2:      0.00200000"));
     }
     testing::internal::CaptureStdout();
-    PRINT_CALCJ(1, 0.2, P);
+    print_calcj(1, 0.2, P);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               L(" w:    0.200000   J:      0.06000000   J^2:      0.00200000") +
                   L(" E_HOMO(N):   -0.30000   E_HOMO(N+1):   -0.05000") +
@@ -50,7 +50,7 @@ TEST(ResultLines, WorkedExample) {
 // The road of one evaluation, with the substitute as g16. At w = 0.3 its model gives
 // HOMO(N) = -0.469, E(N) = -76.3782, E(N-1) = -75.9092, HOMO(N+1) = -0.0122, E(N+1) = -76.4012.
 TEST(Evaluate, DecksJobsListingsAndTheResultLine) {
-    SCRATCH dir;
+    Scratch dir;
     put_file("template.gjf", "# LC-wPBE/6-31G(d)\n\nwater\n\n0 1\nO 0 0 0\n\n");
     with_path_first(SUBSTITUTE_DIR, [&] {
         testing::internal::CaptureStdout();
@@ -72,7 +72,7 @@ TEST(Evaluate, DecksJobsListingsAndTheResultLine) {
 }
 
 TEST(Evaluate, AJobThatWritesNoListingIsNotReadFromAnOldOne) {
-    SCRATCH dir;
+    Scratch dir;
     put_file("template.gjf", "# LC-wPBE/6-31G(d)\n\nwater\n\n0 1\nO 0 0 0\n\n");
     with_path_first(SUBSTITUTE_DIR, [&] {
         testing::internal::CaptureStdout();
@@ -82,9 +82,9 @@ TEST(Evaluate, AJobThatWritesNoListingIsNotReadFromAnOldOne) {
         try {
             CALCJ(1, 0, 0.4);
             ADD_FAILURE() << "no error";
-        } catch (const FATALIO& e) {
-            EXPECT_EQ(e.KIND, IOKIND::FILE_NOT_FOUND);
-            EXPECT_EQ(e.SUBJECT, "N+1.out");
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.kind, ErrorKind::file_not_found);
+            EXPECT_EQ(e.subject, "N+1.out");
         }
         unsetenv("G16SUB_FAIL");
         unsetenv("G16SUB_FAIL_DECK");

@@ -12,10 +12,10 @@
 #include <cstdlib>
 
 // A fresh folder that becomes the working directory for the life of the object.
-struct SCRATCH {
+struct Scratch {
     std::filesystem::path OLD;
     std::filesystem::path DIR;
-    SCRATCH() {
+    Scratch() {
         OLD = std::filesystem::current_path();
         const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(t->test_suite_name()) + "." + t->name();
@@ -26,7 +26,7 @@ struct SCRATCH {
         std::filesystem::create_directories(DIR);
         std::filesystem::current_path(DIR);
     }
-    ~SCRATCH() {
+    ~Scratch() {
         std::filesystem::current_path(OLD);
         std::error_code ec;
         std::filesystem::remove_all(DIR, ec);
@@ -50,7 +50,7 @@ inline std::string get_file(const std::string& name) {
 #include <unistd.h>
 
 // Runs body with standard input read from the bytes given, then restores it.
-template <class BODY> void with_stdin(const std::string& input, BODY body) {
+template <class Body> void with_stdin(const std::string& input, Body body) {
     put_file(".stdin", input);
     std::fflush(stdin);
     int saved = dup(0);
@@ -58,9 +58,9 @@ template <class BODY> void with_stdin(const std::string& input, BODY body) {
     dup2(fd, 0);
     close(fd);
     std::clearerr(stdin);
-    struct RESTORE {
+    struct Restore {
         int saved;
-        ~RESTORE() {
+        ~Restore() {
             dup2(saved, 0);
             close(saved);
             std::clearerr(stdin);
@@ -70,30 +70,30 @@ template <class BODY> void with_stdin(const std::string& input, BODY body) {
 }
 
 // Runs body with PATH starting with dir.
-template <class BODY> void with_path_first(const std::string& dir, BODY body) {
+template <class Body> void with_path_first(const std::string& dir, Body body) {
     const char* old = std::getenv("PATH");
     std::string saved = old != nullptr ? old : "";
     setenv("PATH", (dir + ":" + saved).c_str(), 1);
-    struct RESTORE {
+    struct Restore {
         std::string saved;
-        ~RESTORE() { setenv("PATH", saved.c_str(), 1); }
+        ~Restore() { setenv("PATH", saved.c_str(), 1); }
     } restore{saved};
     body();
 }
 
 // The kind of the fatal error that body ends with, and its subject.
-template <class BODY> IOKIND fatal_kind(BODY body, std::string* subject = nullptr) {
+template <class Body> ErrorKind fatal_kind(Body body, std::string* subject = nullptr) {
     try {
         body();
-    } catch (const FATALIO& e) {
-        if (subject != nullptr) *subject = e.SUBJECT;
-        return e.KIND;
+    } catch (const FatalError& e) {
+        if (subject != nullptr) *subject = e.subject;
+        return e.kind;
     }
     ADD_FAILURE() << "no fatal error";
-    return IOKIND::BAD_SETTING;
+    return ErrorKind::bad_setting;
 }
 
-template <class BODY> void expect_fatal(BODY body, IOKIND kind, const std::string& subject) {
+template <class Body> void expect_fatal(Body body, ErrorKind kind, const std::string& subject) {
     std::string got;
     EXPECT_EQ(fatal_kind(body, &got), kind);
     EXPECT_EQ(got, subject);

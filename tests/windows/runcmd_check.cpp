@@ -17,12 +17,12 @@ void report(const char* what, int status) {
 
 int main() {
     // The exit status of the interpreter is only known once it has ended.
-    report("exit 7", RUNCMD("exit 7"));
-    report("exit 0", RUNCMD("exit 0"));
+    report("exit 7", run_command("exit 7"));
+    report("exit 0", run_command("exit 0"));
     // cmd.exe echoes trailing blanks as they are: the line shows whether they were cut.
-    report("echo", RUNCMD("echo three   "));
+    report("echo", run_command("echo three   "));
     // The interpreter shares our environment and current directory.
-    report("environment", RUNCMD("echo %RUNCMD_PROBE%"));
-    report("directory", RUNCMD("if exist probe.txt (echo found probe.txt) else (exit 5)"));
+    report("environment", run_command("echo %RUNCMD_PROBE%"));
+    report("directory", run_command("if exist probe.txt (echo found probe.txt) else (exit 5)"));
     return 0;
 }

@@ -8,7 +8,7 @@
 
 extern char** environ;
 
-int RUNCMD(const std::string& command) {
+int run_command(const std::string& command) {
     std::string text = command;
     while (!text.empty() && text.back() == ' ') text.pop_back();
     // Our lines come first on the shared console.

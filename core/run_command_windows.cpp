@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <windows.h>
 
-int RUNCMD(const std::string& command) {
+int run_command(const std::string& command) {
     std::string text = command;
     while (!text.empty() && text.back() == ' ') text.pop_back();
     std::fflush(stdout);
