@@ -13,6 +13,13 @@
 //   G16SUB_FAIL=exit       writes a good listing, then exits with status 3
 //   G16SUB_FAIL_DECK=N|N-1|N+1   fail only for that system (default: every one)
 //   G16SUB_FAIL_CODE=kkkkk       fail only at that five-digit code of w
+//
+// For tests of jobs that run at once:
+//   G16_SUBSTITUTE_DELAY=seconds  takes that long (a decimal, e.g. 0.2) before the listing
+//   G16_SUBSTITUTE_LOG=file       appends "start <system> <code> <pid> <folder>" when the job
+//                                 has read its deck and "end ..." when it has written its
+//                                 listing, each line in one write, so concurrent jobs never
+//                                 mix their lines
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +29,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "job_log.h"
 
 namespace {
 
@@ -191,7 +200,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "g16: the deck has no IOp(3/107=...) option or no charge line\n");
         fail = "noscf";
     }
-    if (fail == "nolisting") return 1;
+    const char* log = std::getenv("G16_SUBSTITUTE_LOG");
+    std::string tail = system + " " + code;
+    if (log != nullptr && *log != '\0') log_job_line(log, "start", tail);
+    if (const char* delay = std::getenv("G16_SUBSTITUTE_DELAY")) job_delay(std::atof(delay));
+    if (fail == "nolisting") {
+        if (log != nullptr && *log != '\0') log_job_line(log, "end", tail);
+        return 1;
+    }
 
     std::ostringstream listing;
     write_listing(listing, d, fail);
@@ -201,7 +217,9 @@ int main(int argc, char** argv) {
         if (!out) return 2;
     } else {
         std::cout << listing.str();
+        std::cout.flush();
     }
+    if (log != nullptr && *log != '\0') log_job_line(log, "end", tail);
     if (fail == "noscf") return 1;
     if (fail == "exit") return 3;
     return 0;
