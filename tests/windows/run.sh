@@ -306,6 +306,44 @@ wait "$pid" || rc=$?
 if [ "$rc" = 0 ]; then pass "wait: Enter ends the program with status 0"
 else fail "wait: the program ended with status $rc after Enter"; cat "$TMP/wait.err" >&2; fi
 
+# ---- the .zip package -------------------------------------------------------------------------
+
+# cpack makes the package of the build; unpacked into a folder of its own, its Rangewalk.exe
+# scans the installed water example with its own g16.exe on the search path, and del is cmd.exe's.
+name=package_zip
+pkgdir=$TMP/package
+if ! cpack -G ZIP -B "$pkgdir" --config "$BUILD/CPackConfig.cmake" >"$TMP/cpack.log" 2>&1; then
+    fail "$name: cpack -G ZIP:"
+    cat "$TMP/cpack.log" >&2
+else
+    zip=$(ls "$pkgdir"/*.zip 2>/dev/null | head -n 1)
+    mkdir -p "$TMP/unzipped"
+    (cd "$TMP/unzipped" && cmake -E tar xf "$zip")
+    prefix=$TMP/unzipped/$(basename "$zip" .zip)
+    have=$(cd "$prefix" 2>/dev/null && find . -name '*.exe' | sort | tr '\n' ' ')
+    want="./bin/Rangefit.exe ./bin/Rangewalk.exe ./libexec/rangefit/g16.exe "
+    if [ "$have" = "$want" ]; then pass "$name: $(basename "$zip") holds $have"
+    else fail "$name: $(basename "$zip") holds '$have', expected '$want'"; fi
+    if cmp -s "$prefix/share/doc/rangefit/README.md" "$ROOT/README.md"; then
+        pass "$name: the README in share/doc/rangefit"
+    else
+        fail "$name: no README in share/doc/rangefit"
+    fi
+    dir=$TMP/$name
+    mkdir -p "$dir"
+    cp "$prefix/share/doc/rangefit/examples/water/template.gjf" "$dir/"
+    rc=0
+    (cd "$dir" && WINEPATH=$(winpath "$prefix/libexec/rangefit") \
+        "$WINE" "$prefix/bin/Rangewalk.exe" 0.1 0.5 0.1 \
+        <<<"" >"$TMP/$name.out" 2>"$TMP/$name.err") || rc=$?
+    echo "$rc" >"$TMP/$name.rc"
+    expect_status $name 0
+    # The golden transcript of the same scan on Linux.
+    same_as_golden rangewalk_0.1_0.5_0.1 "$TMP/$name.out"
+    expect_no_stderr $name
+    expect_cleaned $name
+fi
+
 echo "Windows tests took $((SECONDS - started)) s after the build"
 if [ "$failures" -gt 0 ]; then
     echo "windows tests: $failures failed" >&2
