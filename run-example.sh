@@ -5,14 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
 
-if ! command -v cmake >/dev/null || ! command -v g++ >/dev/null; then
-  if [ "$(id -u)" = 0 ]; then
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq cmake g++
-  else
-    echo "run-example.sh: please install cmake and g++" >&2
-    exit 1
-  fi
-fi
+. scripts/install_missing.sh
+need_build_tools
+install_missing run-example.sh
 # A build folder of its own, without the tests, so that nothing more than a compiler is needed.
 build=build-example
 cmake -S . -B "$build" -DRANGE_TESTS=OFF -DRANGE_BENCH=OFF >/dev/null

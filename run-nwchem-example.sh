@@ -15,19 +15,10 @@ example=${1:-water}
 template=$root/examples/$example/template.gjf
 [ -f "$template" ] || { echo "run-nwchem-example.sh: no $template" >&2; exit 2; }
 
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-command -v make >/dev/null || need+=(make)
-command -v nwchem >/dev/null || need+=(nwchem)
-if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" = 0 ]; then
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
-  else
-    echo "run-nwchem-example.sh: please install: ${need[*]} (e.g. sudo apt-get install ${need[*]})" >&2
-    exit 1
-  fi
-fi
+. scripts/install_missing.sh
+need_build_tools
+need_command nwchem nwchem
+install_missing run-nwchem-example.sh
 
 build=$root/build-nwchem-example
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -1,26 +1,30 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test suite.
+#
+#   ./test.sh          the main CTest suite in build, then every suite in tests/suites/
+#   ./test.sh quick    the main CTest suite alone
 set -euo pipefail
 cd "$(dirname "$0")"
 
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
-[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
-if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" = 0 ]; then
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
-  else
-    echo "test.sh: please install: ${need[*]}" >&2
-    exit 1
-  fi
-fi
+case ${1:-all} in
+    all | quick) mode=${1:-all} ;;
+    *) echo "usage: ./test.sh [quick]" >&2; exit 2 ;;
+esac
+
+. scripts/install_missing.sh
+need_build_tools
+need_file /usr/include/gtest/gtest.h libgtest-dev libgmock-dev
+need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
+# The package tests: dpkg-deb unpacks the .deb, dpkg-shlibdeps gives its Depends.
+need_command dpkg-deb dpkg
+need_command dpkg-shlibdeps dpkg-dev
+install_missing test.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DRANGE_WERROR=ON -DRANGE_TESTS=ON -DRANGE_BENCH=ON
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
+[ "$mode" = quick ] && exit 0
 
 # Further suites, each with its own set-up.
 for suite in tests/suites/*.sh; do

@@ -9,14 +9,12 @@ root=$PWD
 seconds=${FUZZ_SECONDS:-60}
 targets=(number format deck listing)
 
+. scripts/install_missing.sh
+need_build_tools
 if ! command -v clang++ >/dev/null || ! echo 'int main(){}' | clang++ -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null; then
-  if [ "$(id -u)" = 0 ]; then
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev
-  else
-    echo "fuzz.sh: please install clang and libclang-rt-14-dev" >&2
-    exit 1
-  fi
+  need_package clang libclang-rt-14-dev
 fi
+install_missing fuzz.sh
 
 build=$root/build-fuzz
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null

@@ -5,14 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-if ! command -v nwchem >/dev/null; then
-  if [ "$(id -u)" = 0 ]; then
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq nwchem
-  else
-    echo "tests/suites/nwchem.sh: please install NWChem (Debian package nwchem)" >&2
-    exit 1
-  fi
-fi
+. scripts/install_missing.sh
+need_build_tools
+need_file /usr/include/gtest/gtest.h libgtest-dev libgmock-dev
+need_command nwchem nwchem
+install_missing nwchem.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-nwchem -DRANGE_UNIX_COMMANDS=ON -DRANGE_TESTS=ON -DRANGE_NWCHEM_TESTS=ON -DRANGE_WERROR=ON -DRANGE_BENCH=OFF

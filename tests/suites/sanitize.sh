@@ -4,6 +4,11 @@
 # whole CTest suite there: unit, end-to-end and robustness tests alike.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+
+. scripts/install_missing.sh
+need_build_tools
+need_file /usr/include/gtest/gtest.h libgtest-dev libgmock-dev
+install_missing sanitize.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-asan -DRANGE_SANITIZE=ON -DRANGE_WERROR=ON -DRANGE_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"

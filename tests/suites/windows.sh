@@ -5,18 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-need=()
-command -v x86_64-w64-mingw32-g++ >/dev/null || need+=(g++-mingw-w64-x86-64)
-{ [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null; } || need+=(wine64)
-if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" = 0 ]; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
-  else
-    echo "windows.sh: please install: ${need[*]}" >&2
-    exit 1
-  fi
-fi
+. scripts/install_missing.sh
+need_build_tools
+need_command x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64
+[ -x /usr/lib/wine/wine64 ] || need_command wine64 wine64
+install_missing windows.sh
 
 # Wine makes its prefix in about 10 s and the runs take about half a minute; a hung Wine must
 # not hold CI for good.
