@@ -8,7 +8,7 @@ set(CPACK_PACKAGE_VENDOR "the Rangefit and Rangewalk developers")
 set(CPACK_PACKAGE_CONTACT "the Rangefit and Rangewalk developers <rangefit@example.org>")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://example.org/rangefit)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "Tuning of the range-separation parameter w of LC functionals by the J criterion (Gaussian 16)")
+  "Tunes the range-separation w of LC functionals by the J criterion")
 set(CPACK_PACKAGE_DESCRIPTION
   "Rangefit finds the w of smallest J^2 by Brent's method; Rangewalk prints J and J^2 on a grid
 of w. Both run Gaussian 16 as the command g16. g16-nwchem stands in for g16 with NWChem, and
