@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "listing_writer.h"
+
 extern char** environ;
 
 namespace bench {
@@ -61,18 +63,20 @@ inline std::string synthetic_listing(int megabytes) {
         std::fwrite(line, 1, static_cast<std::size_t>(n), f);
         written += n;
     }
-    std::fputs(" SCF Done:  E(RLC-wPBE) =  -382.308266602     A.U. after   14 cycles\n"
-               "            NFock= 14  Conv=0.73D-08     -V/T= 2.0083\n"
-               " **********************************************************************\n"
-               "            Population analysis using the SCF Density.\n"
-               " **********************************************************************\n"
-               " Alpha  occ. eigenvalues --  -10.02030 -10.02028 -10.00818 -10.00818 -10.00669\n"
-               " Alpha  occ. eigenvalues --   -0.80905  -0.75366  -0.71757  -0.69901  -0.66522\n"
-               " Alpha  occ. eigenvalues --   -0.28745  -0.26354  -0.21245  -0.19505  -0.15308\n"
-               " Alpha virt. eigenvalues --    0.03742   0.09037   0.11061   0.18220   0.27253\n"
-               " Alpha virt. eigenvalues --    0.33254   0.34186   0.36961   0.37852   0.40621\n"
-               "          Condensed to atoms (all electrons):\n",
-               f);
+    using namespace listing_writer;
+    const std::string tail =
+        scf_done("RLC-wPBE", -382.308266602, 14) +
+        "            NFock= 14  Conv=0.73D-08     -V/T= 2.0083\n"
+        " **********************************************************************\n"
+        "            Population analysis using the SCF Density.\n"
+        " **********************************************************************\n" +
+        eigenvalue_block(Spin::alpha,
+                         {-10.02030, -10.02028, -10.00818, -10.00818, -10.00669, -0.80905, -0.75366,
+                          -0.71757, -0.69901, -0.66522, -0.28745, -0.26354, -0.21245, -0.19505, -0.15308},
+                         {0.03742, 0.09037, 0.11061, 0.18220, 0.27253, 0.33254, 0.34186, 0.36961,
+                          0.37852, 0.40621}) +
+        "          Condensed to atoms (all electrons):\n";
+    std::fputs(tail.c_str(), f);
     for (int i = 0; i < 30; ++i) std::fputs(" Normal termination of Gaussian 16.\n", f);
     std::fclose(f);
     return p.string();

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "job_log.h"
+#include "listing_writer.h"
 
 namespace {
 
@@ -98,25 +99,6 @@ Model model(double w) {
     return m;
 }
 
-void eigen_block(std::ostream& out, const char* spin, const std::vector<double>& occ,
-                 const std::vector<double>& virt) {
-    char buf[64];
-    auto rows = [&](const char* kind, const std::vector<double>& v) {
-        for (std::size_t i = 0; i < v.size(); i += 5) {
-            // (a28, 5f10.5)
-            std::snprintf(buf, sizeof buf, " %-5s %s eigenvalues -- ", spin, kind);
-            out << buf;
-            for (std::size_t j = i; j < v.size() && j < i + 5; ++j) {
-                std::snprintf(buf, sizeof buf, "%10.5f", v[j]);
-                out << buf;
-            }
-            out << "\n";
-        }
-    };
-    rows("occ.", occ);
-    rows("virt.", virt);
-}
-
 void write_listing(std::ostream& out, const Deck& d, const std::string& fail) {
     double w = d.code / 10000.0;
     Model m = model(w);
@@ -136,9 +118,10 @@ void write_listing(std::ostream& out, const Deck& d, const std::string& fail) {
         out << " Error termination via Lnk1e in /opt/g16/l502.exe.\n";
         return;
     }
-    std::snprintf(buf, sizeof buf, " SCF Done:  E(%s) =  %.9f     A.U. after   %2d cycles\n",
-                  method, energy, 9 + d.code % 5);
-    out << buf;
+    // The model energy as 9 decimals, as this substitute has always given it: the recorded
+    // transcripts of whole runs depend on those digits.
+    std::snprintf(buf, sizeof buf, "%.9f", energy);
+    out << listing_writer::scf_done(method, std::strtod(buf, nullptr), 9 + d.code % 5);
     out << "\n **********************************************************************\n\n";
     out << "            Population analysis using the SCF Density.\n\n";
     out << " **********************************************************************\n\n";
@@ -163,8 +146,8 @@ void write_listing(std::ostream& out, const Deck& d, const std::string& fail) {
             b_occ.pop_back();
         }
         out << " Orbital symmetries:\n";
-        eigen_block(out, "Alpha", a_occ, a_virt);
-        if (open_shell) eigen_block(out, "Beta", b_occ, b_virt);
+        out << listing_writer::eigenvalue_block(listing_writer::Spin::alpha, a_occ, a_virt);
+        if (open_shell) out << listing_writer::eigenvalue_block(listing_writer::Spin::beta, b_occ, b_virt);
         out << "          Condensed to atoms (all electrons):\n";
     }
     out << " Normal termination of Gaussian 16 substitute.\n";

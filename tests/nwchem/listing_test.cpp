@@ -109,19 +109,16 @@ TEST(NWChemOutput, ErrorBoxAndNothingElse) {
     EXPECT_NE(check_result(water(0, 1), r), "");
 }
 
-TEST(Listing, FieldsAndBlocks) {
-    EXPECT_EQ(f10_5(-0.41465), "  -0.41465");
-    EXPECT_EQ(f10_5(-19.203456), " -19.20346");
-    EXPECT_EQ(f10_5(-519.123456), "-519.12346");
-    EXPECT_EQ(f10_5(-1519.1), "**********");
+TEST(Listing, BlocksSplitByOccupation) {
     std::vector<Orbital> orbs;
     for (int i = 0; i < 7; ++i) orbs.push_back({-1.0 + 0.1 * i, 2.0});
     orbs.push_back({0.25, 0.0});
-    EXPECT_EQ(eigenvalue_block("Alpha", orbs),
+    EXPECT_EQ(eigenvalue_block(listing_writer::Spin::alpha, orbs),
               " Alpha  occ. eigenvalues --   -1.00000  -0.90000  -0.80000  -0.70000  -0.60000\n"
               " Alpha  occ. eigenvalues --   -0.50000  -0.40000\n"
               " Alpha virt. eigenvalues --    0.25000\n");
-    EXPECT_EQ(eigenvalue_block("Beta", {{-0.5, 1.0}, {0.1, 0.0}}),
+    // Singly occupied orbitals of an open shell count as occupied.
+    EXPECT_EQ(eigenvalue_block(listing_writer::Spin::beta, {{-0.5, 1.0}, {0.1, 0.0}}),
               "  Beta  occ. eigenvalues --   -0.50000\n"
               "  Beta virt. eigenvalues --    0.10000\n");
 }

@@ -13,11 +13,15 @@ include(GoogleTest)
 add_executable(nwchem_unit_test
   ${NWCHEM_TESTS_DIR}/translation_test.cpp
   ${NWCHEM_TESTS_DIR}/listing_test.cpp
+  ${NWCHEM_TESTS_DIR}/listing_writer_test.cpp
   ${NWCHEM_TESTS_DIR}/scanplot_test.cpp)
 target_link_libraries(nwchem_unit_test PRIVATE g16nw scanplot rangecore GTest::gtest GTest::gtest_main)
 target_compile_definitions(nwchem_unit_test PRIVATE
   NWCHEM_TEST_DATA="${NWCHEM_TESTS_DIR}/data"
+  LISTINGS_DIR="${CMAKE_SOURCE_DIR}/../shared/listings"
+  SUBSTITUTE_DIR="${CMAKE_BINARY_DIR}/substitutes"
   EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples")
+add_dependencies(nwchem_unit_test g16_substitute)
 set_target_properties(nwchem_unit_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 gtest_discover_tests(nwchem_unit_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS nwchem-unit)
 

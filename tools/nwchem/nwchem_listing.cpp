@@ -10,14 +10,16 @@
 namespace g16nw {
 namespace {
 
-const char* const RULE = " ----------------------------------------------------------------------\n";
+const char* const rule = " ----------------------------------------------------------------------\n";
 
+// The echo of the deck: what was mapped or ignored, the route between rules, the title.
 void echo_input(std::ostringstream& o, const Job& job) {
     for (const std::string& n : job.notes) o << " Link 0/route: " << n << "\n";
-    if (!job.route.empty()) o << RULE << " " << job.route << "\n" << RULE;
+    if (!job.route.empty()) o << rule << " " << job.route << "\n" << rule;
     if (!job.title.empty()) o << " -----\n " << job.title << "\n -----\n";
 }
 
+// The closing line, as " Normal termination of g16-nwchem (NWChem 7.0.2) at <when>."
 std::string date_line(const char* what, const std::string& version, const std::string& when) {
     std::string s = std::string(" ") + what + " g16-nwchem";
     if (!version.empty()) s += " (NWChem " + version + ")";
@@ -27,29 +29,11 @@ std::string date_line(const char* what, const std::string& version, const std::s
 
 } // namespace
 
-std::string f10_5(double v) {
-    char buf[64];
-    int n = std::snprintf(buf, sizeof buf, "%10.5f", v);
-    if (n != 10) return std::string(10, '*');
-    return buf;
-}
-
-std::string eigenvalue_block(const char* spin, const std::vector<Orbital>& orbitals) {
+std::string eigenvalue_block(listing_writer::Spin spin, const std::vector<Orbital>& orbitals) {
     std::vector<double> occ, virt;
+    // NWChem gives occupations 2, 1 or 0 (fractions only with smearing, which is never asked).
     for (const Orbital& o : orbitals) (o.occ > 0.5 ? occ : virt).push_back(o.energy);
-    std::string out;
-    auto rows = [&](const char* kind, const std::vector<double>& v) {
-        char head[64];
-        std::snprintf(head, sizeof head, " %5s %5s eigenvalues -- ", spin, kind);
-        for (std::size_t i = 0; i < v.size(); i += 5) {
-            out += head;
-            for (std::size_t j = i; j < v.size() && j < i + 5; ++j) out += f10_5(v[j]);
-            out += "\n";
-        }
-    };
-    rows("occ.", occ);
-    rows("virt.", virt);
-    return out;
+    return listing_writer::eigenvalue_block(spin, occ, virt);
 }
 
 std::string write_listing(const Job& job, const NwchemResult& r, const std::string& when) {
@@ -77,9 +61,7 @@ std::string write_listing(const Job& job, const NwchemResult& r, const std::stri
     std::istringstream in(nwchem_input(job));
     for (std::string line; std::getline(in, line);) o << "   " << line << "\n";
     o << "\n";
-    std::snprintf(buf, sizeof buf, " SCF Done:  E(%s) = %15.10f     A.U. after %4d cycles\n",
-                  job.method_label().c_str(), r.energy, r.cycles);
-    o << buf;
+    o << listing_writer::scf_done(job.method_label(), r.energy, r.cycles);
     if (r.s2) {
         std::snprintf(buf, sizeof buf, " <S**2>= %.4f\n", *r.s2);
         o << buf;
@@ -87,8 +69,8 @@ std::string write_listing(const Job& job, const NwchemResult& r, const std::stri
     o << "\n **********************************************************************\n\n";
     o << "            Population analysis using the SCF Density.\n\n";
     o << " **********************************************************************\n\n";
-    o << eigenvalue_block("Alpha", r.alpha);
-    if (r.open_shell) o << eigenvalue_block("Beta", r.beta);
+    o << eigenvalue_block(listing_writer::Spin::alpha, r.alpha);
+    if (r.open_shell) o << eigenvalue_block(listing_writer::Spin::beta, r.beta);
     o << date_line("Normal termination of", r.version, when);
     return o.str();
 }

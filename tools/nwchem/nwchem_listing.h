@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "gaussian_job.h"
+#include "listing_writer.h"
 #include "nwchem_output.h"
 
 namespace g16nw {
 
-// A value in a Fortran F10.5 field: right-aligned, 5 decimals, ten asterisks when too wide.
-std::string f10_5(double v);
-
-// The eigenvalue lines for one spin, as Gaussian 16 prints them: " Alpha  occ. eigenvalues --"
-// then up to five F10.5 fields a line, then the virtual lines.
-std::string eigenvalue_block(const char* spin, const std::vector<Orbital>& orbitals);
+// The eigenvalue lines of one spin (see listing_writer.h): the occupied orbitals, then the
+// virtual ones, in NWChem's order.
+std::string eigenvalue_block(listing_writer::Spin spin, const std::vector<Orbital>& orbitals);
 
 // The listing of a job that NWChem did (`when` is the date text of the closing line).
 std::string write_listing(const Job& job, const NwchemResult& r, const std::string& when);
