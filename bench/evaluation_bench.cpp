@@ -42,7 +42,8 @@ struct G16First {
 void BM_evaluation(benchmark::State& state) {
     bench::InDir in(eval_dir());
     G16First path;
-    for (auto _ : state) benchmark::DoNotOptimize(evaluate(1, false, 0.2));
+    RunSettings run;
+    for (auto _ : state) benchmark::DoNotOptimize(evaluate(1, false, 0.2, run));
 }
 
 // The two halves of an evaluation, apart: the three jobs alone, and the program's own work

@@ -38,21 +38,24 @@ bool is_neutral_charge_line(std::string_view line) {
     return commas <= 1;
 }
 
-void MAKEGJF(double w) {
+void MAKEGJF(double w, const ChargePlan& plan, int decks) {
+    const bool anion = decks == 3;
     TextFile template_file, deck_n, deck_nm1, deck_np1;
     open_to_read(template_file, "template.gjf");
     open_to_replace(deck_n, "N.gjf");
     open_to_replace(deck_nm1, "N-1.gjf");
-    open_to_replace(deck_np1, "N+1.gjf");
+    if (anion) open_to_replace(deck_np1, "N+1.gjf");
 
     const std::string IOPSTR = iop_suffix(w);
     const std::string_view suffix = std::string_view(IOPSTR).substr(0, 39);
 
     std::string C200TMP;
     int status = 0;
+    std::size_t number = 0; // of the template line just read, from 1
     for (;;) {
         read_line(template_file, C200TMP, status);
         if (status != 0) break;
+        ++number;
         // Route rule: every line with "#" carries the range-separation options.
         if (C200TMP.find('#') != std::string::npos) {
             std::string routed(trim_blanks(C200TMP));
@@ -61,19 +64,20 @@ void MAKEGJF(double w) {
         }
         // Charge rule: each deck gets its own charge and multiplicity.
         std::string_view line = trim_blanks(C200TMP);
-        if (is_neutral_charge_line(line)) {
-            write_f(deck_n, "(a)", "0 1");
-            write_f(deck_nm1, "(a)", "1 2");
-            write_f(deck_np1, "(a)", "-1 2");
+        bool charge = plan.neutral_rule ? is_neutral_charge_line(line) : number == plan.line;
+        if (charge) {
+            write_f(deck_n, "(a)", plan.deck_n);
+            write_f(deck_nm1, "(a)", plan.deck_nm1);
+            if (anion) write_f(deck_np1, "(a)", plan.deck_np1);
         } else {
             write_f(deck_n, "(a)", line);
             write_f(deck_nm1, "(a)", line);
-            write_f(deck_np1, "(a)", line);
+            if (anion) write_f(deck_np1, "(a)", line);
         }
     }
 
     close_file(template_file);
     close_file(deck_n);
     close_file(deck_nm1);
-    close_file(deck_np1);
+    if (anion) close_file(deck_np1);
 }

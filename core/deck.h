@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "charge.h"
+
 // The integer code of w in units of 0.0001: nearest integer to w * 10000, halves away from zero.
 // A product that is not a number or does not fit 32 bits gives INT32_MIN, whose fields are
 // asterisks like those of every other negative code.
@@ -17,6 +19,7 @@ std::string iop_suffix(double w);
 // from blanks or tabs and at most one comma between them.
 bool is_neutral_charge_line(std::string_view line);
 
-// Writes N.gjf, N-1.gjf and N+1.gjf from template.gjf for w and closes all four files.
-// Fatal when the template is missing or a deck cannot be created or written.
-void MAKEGJF(double w);
+// Writes N.gjf, N-1.gjf and N+1.gjf (only the first two when decks is 2) from template.gjf for
+// w, with the charge lines of plan, and closes every file. Fatal when the template is missing
+// or a deck cannot be created or written.
+void MAKEGJF(double w, const ChargePlan& plan = ChargePlan(), int decks = 3);

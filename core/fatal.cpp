@@ -16,6 +16,7 @@ const char* kind_name(ErrorKind kind) {
     case ErrorKind::write_failure: return "write failure";
     case ErrorKind::remove_failure: return "remove failure";
     case ErrorKind::bad_setting: return "bad setting";
+    case ErrorKind::no_charge_line: return "no charge and multiplicity line";
     }
     return "unknown error";
 }
@@ -29,7 +30,9 @@ void fatal(ErrorKind kind, const std::string& subject) { throw FatalError(kind, 
 int report_fatal(const char* program, const FatalError& e) {
     std::fflush(stdout);
     // A refused setting is the program's own check, not a failure of the text layer.
-    const char* what = e.kind == ErrorKind::bad_setting ? "error" : "fatal I/O error";
+    const char* what = e.kind == ErrorKind::bad_setting || e.kind == ErrorKind::no_charge_line
+                           ? "error"
+                           : "fatal I/O error";
     std::fprintf(stderr, "%s: %s: %s\n", program, what, e.what());
     std::fflush(stderr);
     return static_cast<int>(e.kind);

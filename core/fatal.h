@@ -17,7 +17,8 @@ enum class ErrorKind {
     position_out_of_range = 10, // a character position outside a fixed-length text
     write_failure = 11,     // a write to a file fails
     remove_failure = 12,    // a stale listing cannot be removed before its job
-    bad_setting = 13,       // a setting with which the scan would never end
+    bad_setting = 13,       // a setting with which the scan would never end, or a refused value
+    no_charge_line = 15,    // the template has no charge-and-multiplicity line
 };
 
 // Thrown by the text I/O layer; each main program catches it in one place.

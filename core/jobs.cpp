@@ -31,8 +31,8 @@ const char* clean_command(std::int32_t ISYS) {
 
 const char* listing_name(int job) { return LISTINGS[job]; }
 
-void RUNG16(std::int32_t ISYS, bool echo) {
-    for (int job = 0; job < 3; ++job) {
+void RUNG16(std::int32_t ISYS, bool echo, int jobs) {
+    for (int job = 0; job < jobs; ++job) {
         if (echo) write_list({"Running: ", job_command(ISYS, job)});
         remove_stale(listing_name(job));
         run_command(job_command(ISYS, job));

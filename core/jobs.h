@@ -15,10 +15,10 @@ const char* listing_name(int job);
 // command cannot be run.
 int run_command(const std::string& command);
 
-// Runs the N, N-1 and N+1 jobs one after the other, each echoed first when echo is on. A job's
-// own listing is removed right before it starts, so that a job that writes none is noticed
-// when the listing is read. Exit statuses are not looked at.
-void RUNG16(std::int32_t ISYS, bool echo);
+// Runs the N, N-1 and N+1 jobs (the first two only when jobs is 2) one after the other, each
+// echoed first when echo is on. A job's own listing is removed right before it starts, so that
+// a job that writes none is noticed when the listing is read. Exit statuses are not looked at.
+void RUNG16(std::int32_t ISYS, bool echo, int jobs = 3);
 
 // Deletes the decks, the listings and whatever else bears their names.
 void DELWORK(std::int32_t ISYS);

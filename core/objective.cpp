@@ -1,6 +1,7 @@
 #include "objective.h"
 
 #include <cmath>
+#include <limits>
 
 #include "deck.h"
 #include "jobs.h"
@@ -25,9 +26,36 @@ JPoint combine(double HOMO_N, double HOMO_NP1, double E_N, double E_NM1, double 
     return P;
 }
 
-JPoint evaluate(std::int32_t ISYS, bool echo, double w) {
-    MAKEGJF(w);
-    RUNG16(ISYS, echo);
+JPoint combine_ip(double HOMO_N, double E_N, double E_NM1) {
+    JPoint P;
+    P.HOMO_N = HOMO_N;
+    P.HOMO_NP1 = std::numeric_limits<double>::quiet_NaN();
+    P.E_N = E_N;
+    P.E_NM1 = E_NM1;
+    P.E_NP1 = std::numeric_limits<double>::quiet_NaN();
+    P.dev1 = HOMO_N + E_NM1;
+    P.dev1 = P.dev1 - E_N;
+    P.dev2 = 0.0;
+    P.J = std::fabs(P.dev1);
+    P.J2 = P.dev1 * P.dev1;
+    P.criterion = Criterion::ip;
+    return P;
+}
+
+JPoint evaluate(std::int32_t ISYS, bool echo, double w, RunSettings& run) {
+    if (!run.template_analysed) {
+        run.charge = analyse_template(run.multiplicities);
+        run.template_analysed = true;
+    }
+    const int jobs = criterion_jobs(run.criterion);
+    MAKEGJF(w, run.charge, jobs);
+    RUNG16(ISYS, echo, jobs);
+    if (run.criterion == Criterion::ip) {
+        double HOMO_N = GETHOMO("N.out");
+        double E_N = GETESCF("N.out");
+        double E_NM1 = GETESCF("N-1.out");
+        return combine_ip(HOMO_N, E_N, E_NM1);
+    }
     double HOMO_N = GETHOMO("N.out");
     double HOMO_NP1 = GETHOMO("N+1.out");
     double E_N = GETESCF("N.out");
@@ -43,20 +71,25 @@ void print_func(double w, const JPoint& P) {
 
 void print_calcj(std::int32_t IVERB, double w, const JPoint& P) {
     write_f("(' w:',f12.6,'   J:',f16.8,'   J^2:',f16.8)", w, P.J, P.J2);
-    if (IVERB == 1) {
+    if (IVERB == 1 && P.criterion == Criterion::ip) {
+        // Only what was read: no N+1 job ran.
+        write_f("(' E_HOMO(N):',f11.5)", P.HOMO_N);
+        write_f("(' E(N):',f16.6,'   E(N-1):',f16.6)", P.E_N, P.E_NM1);
+        write_list({});
+    } else if (IVERB == 1) {
         write_f("(' E_HOMO(N):',f11.5,'   E_HOMO(N+1):',f11.5)", P.HOMO_N, P.HOMO_NP1);
         write_f("(' E(N):',f16.6,'   E(N-1):',f16.6,'   E(N+1):',f16.6)", P.E_N, P.E_NM1, P.E_NP1);
         write_list({});
     }
 }
 
-double FUNC(std::int32_t ISYS, double w) {
-    JPoint P = evaluate(ISYS, true, w);
+double FUNC(std::int32_t ISYS, double w, RunSettings& run) {
+    JPoint P = evaluate(ISYS, true, w, run);
     print_func(w, P);
     return P.J2;
 }
 
-void CALCJ(std::int32_t ISYS, std::int32_t IVERB, double w) {
-    JPoint P = evaluate(ISYS, IVERB == 1, w);
+void CALCJ(std::int32_t ISYS, std::int32_t IVERB, double w, RunSettings& run) {
+    JPoint P = evaluate(ISYS, IVERB == 1, w, run);
     print_calcj(IVERB, w, P);
 }

@@ -3,26 +3,44 @@
 
 #include <cstdint>
 
-// The five values read and what is made of them.
+#include "charge.h"
+#include "criterion.h"
+
+// The values read and what is made of them. With the ip criterion HOMO_NP1 and E_NP1 are not
+// read (NaN) and dev2 is 0.
 struct JPoint {
     double HOMO_N, HOMO_NP1, E_N, E_NM1, E_NP1;
     double dev1, dev2; // (HOMO_N + E_NM1) - E_N and (HOMO_NP1 + E_N) - E_NP1
     double J, J2;      // |dev1| + |dev2| and dev1^2 + dev2^2, not the square of J
+    Criterion criterion = Criterion::j2;
 };
 
 // Combines the five values in the order of operations that the results depend on.
 JPoint combine(double HOMO_N, double HOMO_NP1, double E_N, double E_NM1, double E_NP1);
 
-// The steps both variants share: decks, the three jobs, the five values.
-JPoint evaluate(std::int32_t ISYS, bool echo, double w);
+// The ip criterion from the three values it reads: J = |dev1|, J^2 = dev1^2.
+JPoint combine_ip(double HOMO_N, double E_N, double E_NM1);
+
+// What every evaluation of a run works with: the settings read once at the start, and the
+// template's charge lines, found at the first evaluation (where the template is first read).
+struct RunSettings {
+    Criterion criterion = Criterion::j2;
+    MultiplicityOverride multiplicities;
+    bool template_analysed = false;
+    ChargePlan charge;
+};
+
+// The steps both variants share: decks, the jobs, the values read. Analyses the template at
+// the first call of a run; fatal with the no-charge-line error before any deck is written.
+JPoint evaluate(std::int32_t ISYS, bool echo, double w, RunSettings& run);
 
 // The result lines of each variant; w as passed, not as rounded for the decks.
 void print_func(double w, const JPoint& P);
 void print_calcj(std::int32_t IVERB, double w, const JPoint& P);
 
 // The tuner's objective: echoes the jobs, prints the result line and an empty line, gives J^2.
-double FUNC(std::int32_t ISYS, double w);
+double FUNC(std::int32_t ISYS, double w, RunSettings& run);
 
 // The scanner's evaluation: prints the result line; with IVERB 1 also echoes the jobs and
-// prints the five values and an empty line.
-void CALCJ(std::int32_t ISYS, std::int32_t IVERB, double w);
+// prints the values read (five, or three with the ip criterion) and an empty line.
+void CALCJ(std::int32_t ISYS, std::int32_t IVERB, double w, RunSettings& run);

@@ -150,6 +150,8 @@ inline bool fatal_kind(ErrorKind k) {
     case ErrorKind::position_out_of_range: case ErrorKind::write_failure:
     case ErrorKind::remove_failure: case ErrorKind::bad_setting:
         return true;
+    case ErrorKind::no_charge_line: // the template analysis, before the text layer is reached
+        return false;
     }
     return false;
 }

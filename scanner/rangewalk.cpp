@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "args.h"
 #include "console.h"
@@ -53,12 +54,15 @@ int rangewalk_main(int argc, char** argv) {
     if (!all_blanks(slot[2])) read_double(slot[2], "argument 3", WSTEP);
     if (!all_blanks(slot[3])) read_int(slot[3], "argument 4", IVERB);
     check_walk(WLOW, WHIGH, WSTEP);
+    RunSettings run;
+    run.criterion = criterion_setting(std::getenv("RANGE_CRITERION"));
+    run.multiplicities = multiplicity_setting(std::getenv("RANGE_MULTIPLICITIES"));
 
     if (IVERB == 0) write_list({"Calculating, please wait..."});
 
     double WNOW = WLOW;
     do {
-        CALCJ(ISYS, IVERB, WNOW);
+        CALCJ(ISYS, IVERB, WNOW, run);
         WNOW = WNOW + WSTEP; // a running sum: the rounding of the additions accumulates
     } while (!(WNOW > WHIGH));
 

@@ -1,5 +1,6 @@
 // Rangefit: tunes w by Brent's method on J^2.
 #include <cstdint>
+#include <cstdlib>
 
 #include "args.h"
 #include "brent.h"
@@ -34,14 +35,18 @@ int rangefit_main(int argc, char** argv) {
     double WINIT = WLOW + (WHIGH - WLOW) * 0.5;
     if (!all_blanks(slot[2])) read_double(slot[2], "argument 3", WINIT);
     if (!all_blanks(slot[3])) read_double(slot[3], "argument 4", WTOL);
+    RunSettings run;
+    run.criterion = criterion_setting(std::getenv("RANGE_CRITERION"));
+    run.multiplicities = multiplicity_setting(std::getenv("RANGE_MULTIPLICITIES"));
 
     write_f("(' Lower limit:',f6.3,'  Upper limit:',f6.3,'  Init w:',f6.3,'  Tol:',f8.5,/)",
             WLOW, WHIGH, WINIT, WTOL);
 
     double FINW = 0.0;
     double FINJ = 0.0;
-    // The objective is FUNC: three Gaussian 16 jobs per point.
-    BRENT(ISYS, WLOW, WINIT, WHIGH, WTOL, MAXIT, FINW, FINJ, FUNC);
+    // The objective is FUNC: three Gaussian 16 jobs per point, two with the ip criterion.
+    BRENT(ISYS, WLOW, WINIT, WHIGH, WTOL, MAXIT, FINW, FINJ,
+          [&run](std::int32_t isys, double w) { return FUNC(isys, w, run); });
 
     DELWORK(ISYS);
     write_list({});

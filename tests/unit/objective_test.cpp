@@ -53,8 +53,9 @@ TEST(Evaluate, DecksJobsListingsAndTheResultLine) {
     Scratch dir;
     put_file("template.gjf", "# LC-wPBE/6-31G(d)\n\nwater\n\n0 1\nO 0 0 0\n\n");
     with_path_first(SUBSTITUTE_DIR, [&] {
+        RunSettings run;
         testing::internal::CaptureStdout();
-        double J2 = FUNC(1, 0.3);
+        double J2 = FUNC(1, 0.3, run);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   L(" Running: g16 N.gjf N.out") + L(" Running: g16 N-1.gjf N-1.out") +
                       L(" Running: g16 N+1.gjf N+1.out") +
@@ -62,7 +63,7 @@ TEST(Evaluate, DecksJobsListingsAndTheResultLine) {
                       L(" "));
         EXPECT_NEAR(J2, 0.0108 * 0.0108, 1e-15);
         testing::internal::CaptureStdout();
-        CALCJ(1, 1, 0.3);
+        CALCJ(1, 1, 0.3, run);
         std::string verbose = testing::internal::GetCapturedStdout();
         EXPECT_NE(verbose.find(L(" E_HOMO(N):   -0.46900   E_HOMO(N+1):   -0.01220")),
                   std::string::npos) << verbose;
@@ -75,12 +76,13 @@ TEST(Evaluate, AJobThatWritesNoListingIsNotReadFromAnOldOne) {
     Scratch dir;
     put_file("template.gjf", "# LC-wPBE/6-31G(d)\n\nwater\n\n0 1\nO 0 0 0\n\n");
     with_path_first(SUBSTITUTE_DIR, [&] {
+        RunSettings run;
         testing::internal::CaptureStdout();
-        CALCJ(1, 0, 0.3); // leaves good listings behind
+        CALCJ(1, 0, 0.3, run); // leaves good listings behind
         setenv("G16SUB_FAIL", "nolisting", 1);
         setenv("G16SUB_FAIL_DECK", "N+1", 1);
         try {
-            CALCJ(1, 0, 0.4);
+            CALCJ(1, 0, 0.4, run);
             ADD_FAILURE() << "no error";
         } catch (const FatalError& e) {
             EXPECT_EQ(e.kind, ErrorKind::file_not_found);
