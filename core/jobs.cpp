@@ -25,7 +25,9 @@ void remove_stale(const char* name) {
 
 const char* job_command(std::int32_t ISYS, int job) { return JOBS[ISYS == 1 ? 0 : 1][job]; }
 
-const char* clean_command(std::int32_t ISYS) {
+const char* clean_command(std::int32_t ISYS, int jobs) {
+    // Two jobs leave no N+1 file, and del would report the pattern that matches nothing.
+    if (jobs == 2) return ISYS == 1 ? "del N.* N-1.*" : "rm -f N.* N-1.*";
     return ISYS == 1 ? "del N.* N+1.* N-1.*" : "rm -f N.* N+1.* N-1.*";
 }
 
@@ -39,4 +41,4 @@ void RUNG16(std::int32_t ISYS, bool echo, int jobs) {
     }
 }
 
-void DELWORK(std::int32_t ISYS) { run_command(clean_command(ISYS)); }
+void DELWORK(std::int32_t ISYS, int jobs) { run_command(clean_command(ISYS, jobs)); }

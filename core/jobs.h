@@ -7,7 +7,7 @@
 // The command forms of ISYS 1 (Windows: "g16 N.gjf N.out", "del") and ISYS 2 (Unix: the deck on
 // standard input, the listing on standard output, "rm -f").
 const char* job_command(std::int32_t ISYS, int job); // job 0, 1, 2: N, N-1, N+1
-const char* clean_command(std::int32_t ISYS);
+const char* clean_command(std::int32_t ISYS, int jobs = 3); // jobs 2: N.* and N-1.* only
 const char* listing_name(int job);
 
 // Runs command through the command interpreter in the working directory, sharing the console,
@@ -20,5 +20,6 @@ int run_command(const std::string& command);
 // a job that writes none is noticed when the listing is read. Exit statuses are not looked at.
 void RUNG16(std::int32_t ISYS, bool echo, int jobs = 3);
 
-// Deletes the decks, the listings and whatever else bears their names.
-void DELWORK(std::int32_t ISYS);
+// Deletes the decks, the listings and whatever else bears their names: of the N, N-1 and N+1
+// jobs, or of the N and N-1 jobs alone when jobs is 2.
+void DELWORK(std::int32_t ISYS, int jobs = 3);

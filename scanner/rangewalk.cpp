@@ -66,7 +66,7 @@ int rangewalk_main(int argc, char** argv) {
         WNOW = WNOW + WSTEP; // a running sum: the rounding of the additions accumulates
     } while (!(WNOW > WHIGH));
 
-    DELWORK(ISYS);
+    DELWORK(ISYS, criterion_jobs(run.criterion));
     prompt_exit(ISYS);
     return 0;
 }

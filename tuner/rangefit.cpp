@@ -48,7 +48,7 @@ int rangefit_main(int argc, char** argv) {
     BRENT(ISYS, WLOW, WINIT, WHIGH, WTOL, MAXIT, FINW, FINJ,
           [&run](std::int32_t isys, double w) { return FUNC(isys, w, run); });
 
-    DELWORK(ISYS);
+    DELWORK(ISYS, criterion_jobs(run.criterion));
     write_list({});
     write_f("(' The final w:',f12.6,' Bohr^-1    J^2:',f20.10)", FINW, FINJ);
     prompt_exit(ISYS);

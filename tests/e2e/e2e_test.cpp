@@ -41,6 +41,7 @@ struct ProgramRun {
     int status = 0;
     std::string stderr_text;       // what the error output must hold exactly
     bool cleaned = true;           // the work files are gone afterwards
+    const char* template_text = TEMPLATE;
 };
 
 struct Result {
@@ -53,7 +54,7 @@ Result run(const ProgramRun& r) {
     fs::path dir = fs::temp_directory_path() / ("range-e2e-" + r.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    if (r.with_template) spill(dir / "template.gjf", TEMPLATE);
+    if (r.with_template) spill(dir / "template.gjf", r.template_text);
     spill(dir / ".stdin", r.stdin_text);
     std::string cmd = "cd '" + dir.string() + "' && PATH='" SUBSTITUTE_DIR "':\"$PATH\" " + r.env +
                       " '" + r.program + "'";
@@ -153,5 +154,95 @@ TEST(Rangefit, Searches) {
     };
     for (const ProgramRun& r : runs) check(r);
 }
+
+// The ip criterion: two jobs a point, N and N-1, and their three values; result lines as ever.
+TEST(Criterion, IpRuns) {
+    std::vector<ProgramRun> runs = {
+        {"rangewalk_ip_verbose1", WALK, {"0.1", "0.3", "0.1", "1"}, "\n", true,
+         "RANGE_CRITERION=ip", 0, "", true},
+        {"rangewalk_ip_noargs", WALK, {}, "\n", true, "RANGE_CRITERION=ip", 0, "", true},
+        {"rangefit_ip_noargs", FIT, {}, "\n", true, "RANGE_CRITERION=ip", 0, "", true},
+    };
+    for (const ProgramRun& r : runs) check(r);
+    // j2 named is the default itself, and so is an empty value.
+    for (const char* env : {"RANGE_CRITERION=j2", "RANGE_CRITERION="}) {
+        SCOPED_TRACE(env);
+        check({"rangewalk_verbose1", WALK, {"0.1", "0.3", "0.1", "1"}, "\n", true, env, 0, "",
+               true});
+        check({"rangefit_noargs", FIT, {}, "\n", true, env, 0, "", true});
+    }
+}
+
+// Settings refused before any evaluation, and the template without a charge line refused
+// before any deck or job: one message, and only the template left.
+TEST(Criterion, RefusedSettingsAndTemplates) {
+    const char* no_charge = "%mem=1GB\n# LC-wPBE/6-31G(d)\n\nwater\n\nO 0 0 0.1173\nH 0 0.757 -0.4692\n\n";
+    std::vector<ProgramRun> runs = {
+        {"rangewalk_bad_setting", WALK, {"0.1", "0.3", "0.1"}, "\n", true,
+         "RANGE_CRITERION=IP", 13,
+         "Rangewalk: error: bad setting: RANGE_CRITERION=\"IP\" is neither j2 nor ip\n", true},
+        {"rangefit_bad_setting", FIT, {}, "\n", true, "RANGE_CRITERION=ea", 13,
+         "Rangefit: error: bad setting: RANGE_CRITERION=\"ea\" is neither j2 nor ip\n", true},
+        {"rangewalk_bad_setting", WALK, {"0.1", "0.3", "0.1"}, "\n", true,
+         "RANGE_MULTIPLICITIES='2 0'", 13,
+         "Rangewalk: error: bad setting: RANGE_MULTIPLICITIES=\"2 0\" is not two multiplicities "
+         "(integers of 1 or more) for the N-1 and N+1 decks\n",
+         true},
+        {"rangewalk_no_charge_line", WALK, {"0.1", "0.3", "0.1"}, "\n", true, "", 15,
+         "Rangewalk: error: no charge and multiplicity line: template.gjf: no line is \"0 1\", "
+         "and line 6, the first after the title section, is not two integers q m with m >= 1\n",
+         true, no_charge},
+        {"rangefit_no_charge_line", FIT, {}, "\n", true, "RANGE_CRITERION=ip", 15,
+         "Rangefit: error: no charge and multiplicity line: template.gjf: no line is \"0 1\", "
+         "and line 6, the first after the title section, is not two integers q m with m >= 1\n",
+         true, no_charge},
+    };
+    for (const ProgramRun& r : runs) check(r);
+}
+
+// What a run of the Unix command forms prints: the golden transcript of the Windows forms with
+// the job lines in their Unix form and no wait for Enter at the end.
+std::string unix_transcript(const std::string& windows) {
+    std::istringstream in(windows);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        const std::string run = " Running: g16 ";
+        if (line.rfind(run, 0) == 0) {
+            std::istringstream words(line.substr(run.size()));
+            std::string deck, listing;
+            words >> deck >> listing;
+            line = run + "< " + deck + " > " + listing;
+        }
+        if (line == " Press Enter to exit") continue;
+        out += line + "\n";
+    }
+    return out;
+}
+
+#ifdef RANGEWALK_UNIX_EXE
+// Whole runs of the programs built with the Unix command forms: g16 < deck > listing, rm -f.
+TEST(Criterion, UnixCommandForms) {
+    struct Case {
+        const char* golden;
+        const char* program;
+        std::vector<std::string> args;
+        const char* env;
+    } cases[] = {
+        {"rangewalk_ip_verbose1", RANGEWALK_UNIX_EXE, {"0.1", "0.3", "0.1", "1"}, "RANGE_CRITERION=ip"},
+        {"rangefit_ip_noargs", RANGEFIT_UNIX_EXE, {}, "RANGE_CRITERION=ip"},
+        {"rangewalk_verbose1", RANGEWALK_UNIX_EXE, {"0.1", "0.3", "0.1", "1"}, ""},
+        {"rangefit_noargs", RANGEFIT_UNIX_EXE, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.golden) + " " + c.env);
+        ProgramRun r{std::string("unix-") + c.golden, c.program, c.args, "", true, c.env, 0, "", true};
+        Result res = run(r);
+        EXPECT_EQ(res.out, unix_transcript(slurp(fs::path(GOLDEN_DIR) / (std::string(c.golden) + ".txt"))));
+        EXPECT_EQ(res.status, 0);
+        EXPECT_EQ(res.err, "");
+        EXPECT_EQ(res.files, std::vector<std::string>{"template.gjf"});
+    }
+}
+#endif
 
 } // namespace

@@ -1,0 +1,166 @@
+// The tuning criterion: its setting, and the ip evaluation (two decks, two jobs, three values).
+#include "criterion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "fixedtext.h"
+#include "jobs.h"
+#include "objective.h"
+#include "test_support.h"
+
+namespace {
+
+std::string L(const std::string& s) { return s + std::string(line_end); }
+
+TEST(CriterionSetting, J2IpOrRefused) {
+    EXPECT_EQ(criterion_setting(nullptr), Criterion::j2);
+    EXPECT_EQ(criterion_setting(""), Criterion::j2);
+    EXPECT_EQ(criterion_setting("j2"), Criterion::j2);
+    EXPECT_EQ(criterion_setting("ip"), Criterion::ip);
+    const char* bad[] = {"IP", "J2", " ip", "ip ", "j", "ea", "jip", "ip2", "0"};
+    for (const char* value : bad) {
+        SCOPED_TRACE(value);
+        expect_fatal([&] { criterion_setting(value); }, ErrorKind::bad_setting,
+                     std::string("RANGE_CRITERION=\"") + value + "\" is neither j2 nor ip");
+    }
+}
+
+TEST(CombineIp, FirstDeviationAlone) {
+    // HOMO_N = -0.30, E_N = -100.00, E_NM1 = -99.68: dev1 = 0.02 to rounding.
+    JPoint P = combine_ip(-0.30, -100.00, -99.68);
+    double dev1 = (-0.30 + -99.68) - -100.00;
+    EXPECT_EQ(P.dev1, dev1);
+    EXPECT_EQ(P.dev2, 0.0);
+    EXPECT_EQ(P.J, std::fabs(dev1));
+    EXPECT_EQ(P.J2, dev1 * dev1);
+    EXPECT_TRUE(std::isnan(P.HOMO_NP1));
+    EXPECT_TRUE(std::isnan(P.E_NP1));
+    JPoint Q = combine_ip(-0.30, -100.00, -100.40); // a negative deviation counts by its size
+    EXPECT_GT(Q.J, 0.0);
+    EXPECT_EQ(Q.J, -Q.dev1);
+}
+
+TEST(CombineIp, ResultLinesKeepTheirFormatsAndShowOnlyTheValuesRead) {
+    JPoint P = combine_ip(-0.30, -100.00, -99.68);
+    testing::internal::CaptureStdout();
+    print_func(0.2, P);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              L(" w:    0.200000   J:        0.0200000000   J^2:        0.0004000000") + L(" "));
+    testing::internal::CaptureStdout();
+    print_calcj(1, 0.2, P);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              L(" w:    0.200000   J:      0.02000000   J^2:      0.00040000") +
+                  L(" E_HOMO(N):   -0.30000") + L(" E(N):     -100.000000   E(N-1):      -99.680000") +
+                  L(" "));
+    for (std::int32_t IVERB : {0, 2, -1}) {
+        SCOPED_TRACE(IVERB);
+        testing::internal::CaptureStdout();
+        print_calcj(IVERB, 0.2, P);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  L(" w:    0.200000   J:      0.02000000   J^2:      0.00040000"));
+    }
+}
+
+// With the substitute as g16. At w = 0.2 its model gives HOMO(N) = -0.490, E(N) = -76.3792 and
+// E(N-1) = -75.9132: dev1 = -0.024.
+TEST(EvaluateIp, TwoDecksTwoJobsInBothCommandForms) {
+    const char* echo[2][2] = {
+        {" Running: g16 N.gjf N.out", " Running: g16 N-1.gjf N-1.out"},
+        {" Running: g16 < N.gjf > N.out", " Running: g16 < N-1.gjf > N-1.out"},
+    };
+    for (std::int32_t ISYS : {1, 2}) {
+        SCOPED_TRACE(ISYS);
+        Scratch dir;
+        put_file("template.gjf", "# LC-wPBE/6-31G(d)\n\nwater\n\n0 1\nO 0 0 0\n\n");
+        // What an earlier three-job run left: neither is touched, and the listing is not read.
+        put_file("N+1.gjf", "old deck");
+        put_file("N+1.out", "no values here");
+        with_path_first(SUBSTITUTE_DIR, [&] {
+            RunSettings run;
+            run.criterion = Criterion::ip;
+            testing::internal::CaptureStdout();
+            double J2 = FUNC(ISYS, 0.2, run);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                      L(echo[ISYS - 1][0]) + L(echo[ISYS - 1][1]) +
+                          L(" w:    0.200000   J:        0.0240000000   J^2:        0.0005760000") +
+                          L(" "));
+            EXPECT_NEAR(J2, 0.024 * 0.024, 1e-12);
+            testing::internal::CaptureStdout();
+            CALCJ(ISYS, 1, 0.2, run);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                      L(echo[ISYS - 1][0]) + L(echo[ISYS - 1][1]) +
+                          L(" w:    0.200000   J:      0.02400000   J^2:      0.00057600") +
+                          L(" E_HOMO(N):   -0.49000") +
+                          L(" E(N):      -76.379200   E(N-1):      -75.913200") + L(" "));
+        });
+        EXPECT_NE(get_file("N.gjf").find("0 1"), std::string::npos);
+        EXPECT_NE(get_file("N-1.gjf").find("1 2"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists("N.out"));
+        EXPECT_TRUE(std::filesystem::exists("N-1.out"));
+        EXPECT_EQ(get_file("N+1.gjf"), "old deck");
+        EXPECT_EQ(get_file("N+1.out"), "no values here");
+    }
+}
+
+// The ip criterion reads N.out and N-1.out only: a failing N-1 job is noticed, an N+1 listing
+// never is.
+TEST(EvaluateIp, ReadsTheNAndNMinus1ListingsOnly) {
+    Scratch dir;
+    put_file("template.gjf", "# LC-wPBE/6-31G(d)\n\nwater\n\n0 1\nO 0 0 0\n\n");
+    with_path_first(SUBSTITUTE_DIR, [&] {
+        RunSettings run;
+        run.criterion = Criterion::ip;
+        setenv("G16SUB_FAIL", "nolisting", 1);
+        setenv("G16SUB_FAIL_DECK", "N-1", 1);
+        testing::internal::CaptureStdout();
+        expect_fatal([&] { CALCJ(1, 0, 0.3, run); }, ErrorKind::file_not_found, "N-1.out");
+        unsetenv("G16SUB_FAIL");
+        unsetenv("G16SUB_FAIL_DECK");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    });
+}
+
+// A template without a charge line ends the first evaluation before its decks and jobs.
+TEST(EvaluateIp, NoChargeLineEndsTheRunBeforeAnyDeckOrJob) {
+    for (Criterion c : {Criterion::j2, Criterion::ip}) {
+        Scratch dir;
+        put_file("template.gjf", "# LC-wPBE/6-31G(d)\n\nwater\n\nO 0 0 0\n\n");
+        with_path_first(SUBSTITUTE_DIR, [&] {
+            RunSettings run;
+            run.criterion = c;
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(fatal_kind([&] { FUNC(1, 0.3, run); }), ErrorKind::no_charge_line);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no job ran";
+        });
+        EXPECT_FALSE(std::filesystem::exists("N.gjf"));
+        EXPECT_FALSE(std::filesystem::exists("N.out"));
+    }
+}
+
+// The clean-up after a two-job run: N.* and N-1.* go, with no word about a missing N+1.
+TEST(DelWorkIp, RemovesTheFilesOfTheTwoJobsQuietly) {
+    for (std::int32_t ISYS : {1, 2}) {
+        SCOPED_TRACE(ISYS);
+        Scratch dir;
+        for (const char* name : {"template.gjf", "N.gjf", "N-1.gjf", "N.out", "N-1.out", "N.chk"})
+            put_file(name, "x");
+        with_path_first(SUBSTITUTE_DIR, [&] {
+            testing::internal::CaptureStdout();
+            DELWORK(ISYS, criterion_jobs(Criterion::ip));
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        });
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator("."))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"template.gjf"});
+    }
+    EXPECT_STREQ(clean_command(1, 2), "del N.* N-1.*");
+    EXPECT_STREQ(clean_command(2, 2), "rm -f N.* N-1.*");
+    EXPECT_STREQ(clean_command(1, 3), "del N.* N+1.* N-1.*");
+}
+
+} // namespace
