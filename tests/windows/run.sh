@@ -232,6 +232,32 @@ for case in "rangewalk_noargs Rangewalk" "rangewalk_verbose1 Rangewalk 0.1 0.3 0
     expect_cleaned "$name"
 done
 
+# The ip criterion: two jobs a point, and a clean-up (del N.* N-1.*) whose patterns all match.
+for case in "rangewalk_ip_verbose1 Rangewalk 0.1 0.3 0.1 1" "rangefit_ip_noargs Rangefit"; do
+    read -r -a words <<<"$case"
+    name=${words[0]}
+    run_case "$name" "${words[1]}" $'\n' RANGE_CRITERION=ip -- "${words[@]:2}"
+    expect_status "$name" 0
+    same_as_golden "$name" "$TMP/$name.out"
+    expect_crlf_console "$name"
+    expect_no_stderr "$name"
+    expect_cleaned "$name"
+done
+
+# A criterion refused before any evaluation: the bad-setting status and its one message.
+name=rangewalk_bad_setting
+run_case $name Rangewalk $'\n' RANGE_CRITERION=IP -- 0.1 0.3 0.1
+expect_status $name 13
+same_as_golden $name "$TMP/$name.out"
+if [ "$(lf_copy "$TMP/$name.err")" = 'Rangewalk: error: bad setting: RANGE_CRITERION="IP" is neither j2 nor ip' ]
+then
+    pass "$name: the bad-setting message on the error output"
+else
+    fail "$name: the error output is not the bad-setting message:"
+    cat -A "$TMP/$name.err" >&2
+fi
+expect_cleaned $name
+
 # A listing without "SCF Done:" (N-1 at w = 0.2): the missing label is reported and waited on,
 # then reading on past the end of N-1.out is fatal. No clean-up follows: the decks of w = 0.2
 # stay, and show the line ends the deck writer gave them.
