@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# The cluster path on a real SLURM: a single-node cluster of its own (tests/slurm/cluster.sh),
+# and in it
+#  - g16-srun's own checks (tests/slurm/g16_srun_checks.sh);
+#  - whole runs of both programs with g16-srun as g16 around the substitute, compared with the
+#    golden transcripts (the default command forms) and with the same run without SLURM (the
+#    Unix forms);
+#  - a job that fails mid-scan: the transcript and status of the run without SLURM;
+#  - a batch job cancelled with scancel mid-run: no process of it left behind.
+# Installs slurm-wlm and munge when missing (as root). Skips, saying so, when not root, or when
+# SLURM cannot start on this machine (RANGE_SLURM_REQUIRED=1 makes that a failure instead).
+# Builds in build-slurm (default command forms) and build-slurm-unix (-DRANGE_UNIX_COMMANDS=ON).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+src=$(pwd)
+me=tests/suites/slurm.sh
+started=$SECONDS
+
+skip() {
+  echo "$me: SKIPPED: $*"
+  [ "${RANGE_SLURM_REQUIRED:-}" != 1 ] || exit 1
+  exit 0
+}
+
+[ "$(id -u)" = 0 ] || skip "the test cluster's daemons (munged, slurmctld, slurmd) run as root; run as root to test the cluster path"
+
+if ! command -v slurmctld >/dev/null || ! command -v slurmd >/dev/null || ! command -v srun >/dev/null ||
+   ! command -v munged >/dev/null; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq slurm-wlm munge
+fi
+
+# Variables of a SLURM job this suite may itself run in would lead every command to that job.
+while read -r v; do unset "$v"; done < <(compgen -e | grep '^SLURM_' || true)
+
+jobs=$(nproc 2>/dev/null || echo 2)
+targets=(Rangefit Rangewalk g16_substitute del_substitute)
+cmake -S . -B build-slurm -DRANGE_TESTS=OFF -DRANGE_BENCH=OFF -DRANGE_WERROR=ON > /dev/null
+cmake --build build-slurm -j "$jobs" --target "${targets[@]}" > /dev/null
+cmake -S . -B build-slurm-unix -DRANGE_UNIX_COMMANDS=ON -DRANGE_TESTS=OFF -DRANGE_BENCH=OFF \
+  -DRANGE_WERROR=ON > /dev/null
+cmake --build build-slurm-unix -j "$jobs" --target "${targets[@]}" > /dev/null
+win=$src/build-slurm
+unix=$src/build-slurm-unix
+golden=$src/tests/e2e/golden
+
+scratch=$(mktemp -d /tmp/range-slurm.XXXXXX)
+source "$src/tests/slurm/cluster.sh"
+fails=0
+finish() {
+  cluster_stop
+  [ $fails -eq 0 ] || cluster_log
+  rm -rf "$scratch"
+}
+trap finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+# 64 CPUs on one node, more than the machine has: the test jobs wait rather than compute, and a
+# 57-job scan can then run all at once.
+cluster_start "$scratch/cluster" 64 || skip "SLURM could not start on this machine (logs above)"
+echo "$me: cluster up in $((SECONDS - started)) s"
+
+# g16 on PATH is g16-srun; the substitutes (g16, del) come after it.
+mkdir "$scratch/bin" "$scratch/runs"
+ln -s "$src/tools/slurm/g16-srun" "$scratch/bin/g16"
+# A job that takes a while, for the cancelled run: it logs its start, then runs the substitute.
+cat > "$scratch/bin/slow-g16" <<EOF
+#!/bin/sh
+echo "start \$\$" >> "$scratch/slow.log"
+sleep "\${SLOW_SECONDS:-2}"
+exec "$unix/substitutes/g16" "\$@"
+EOF
+chmod +x "$scratch/bin/slow-g16"
+
+# The processes of our runs still alive: programs, g16-srun, srun, substitutes.
+leftovers() {
+  ps -eo pid=,args= | grep -F -e "$scratch/bin" -e "$scratch/runs" -e "$win/" -e "$unix/" |
+    grep -v -e grep -e "ps -eo" || true
+}
+no_leftovers() { # what
+  local t left
+  # A job's processes may take a moment to go after the job has ended.
+  for t in $(seq 25); do
+    left=$(leftovers)
+    [ -n "$left" ] || return 0
+    sleep 0.2
+  done
+  fail "$1: processes left behind: $left"
+}
+
+job_state() { squeue -h -t all -j "$1" -o %T 2>/dev/null; }
+job_ended() {
+  case $(job_state "$1") in PENDING | RUNNING | COMPLETING | CONFIGURING | SUSPENDED | '') return 1 ;; esac
+}
+
+# A fresh folder with the example template; its path on stdout.
+new_run() {
+  local d=$scratch/runs/$1
+  mkdir "$d"
+  cp "$src/examples/water/template.gjf" "$d/"
+  echo "$d"
+}
+
+# run_alloc NAME BUILD CPUS [VAR=VALUE...] -- PROGRAM [ARGS...]: the program in its own
+# allocation, Enter on standard input; leaves out.txt, err.txt and status in the run folder.
+run_alloc() {
+  local name=$1 build=$2 cpus=$3 d st=0
+  shift 3
+  local vars=()
+  while [ "$1" != -- ]; do vars+=("$1"); shift; done
+  shift
+  d=$(new_run "$name")
+  local program=$build/$1
+  shift
+  (cd "$d" && printf '\n' | timeout 300 salloc -Q -n "$cpus" \
+     env PATH="$scratch/bin:$build/substitutes:$PATH" "${vars[@]}" "$program" "$@" \
+     > out.txt 2> err.txt) || st=$?
+  echo "$st" > "$d/status"
+}
+
+# expect_run NAME GOLDEN STATUS STDERR: the run's transcript, status and error output.
+expect_run() {
+  local d=$scratch/runs/$1
+  cmp -s "$d/out.txt" "$2" || fail "$1: the transcript differs from ${2#"$src"/}: $(diff "$2" "$d/out.txt" | head -5)"
+  [ "$(cat "$d/status")" = "$3" ] || fail "$1: exit status $(cat "$d/status"), not $3"
+  # srun adds its own line for a job that exits non-zero.
+  [ "$(grep -v '^srun: error: rangenode: task 0: Exited with exit code [0-9]*$' "$d/err.txt")" = "$4" ] ||
+    fail "$1: error output: $(head -5 "$d/err.txt")"
+}
+
+# The folder holds only these names (besides the run's own out.txt, err.txt, status).
+only_left() { # name wanted...
+  local d=$scratch/runs/$1 left n pats=(-e out.txt -e err.txt -e status)
+  shift
+  for n; do pats+=(-e "$n"); done
+  left=$(ls -A "$d" | grep -v -x "${pats[@]}" | tr '\n' ' ' || true)
+  [ -z "$left" ] || fail "${d##*/}: left behind: $left"
+}
+
+t=$SECONDS
+mkdir "$scratch/srun-checks"
+WORK=$scratch/srun-checks SRUN_SCRIPT=$src/tools/slurm/g16-srun SUBSTITUTES=$unix/substitutes \
+  timeout 300 salloc -Q -n 4 --mem=400 bash "$src/tests/slurm/g16_srun_checks.sh" || fail "g16-srun checks"
+echo "$me: g16-srun checks in $((SECONDS - t)) s"
+
+# Whole runs, one job at a time, each job a step of its own.
+t=$SECONDS
+run_alloc walk_serial "$win" 4 -- Rangewalk
+expect_run walk_serial "$golden/rangewalk_noargs.txt" 0 ""
+only_left walk_serial template.gjf
+run_alloc fit_serial "$win" 4 -- Rangefit
+expect_run fit_serial "$golden/rangefit_noargs.txt" 0 ""
+only_left fit_serial template.gjf
+run_alloc walk_verbose "$win" 4 -- Rangewalk 0.1 0.3 0.1 1
+expect_run walk_verbose "$golden/rangewalk_verbose1.txt" 0 ""
+echo "$me: serial runs through g16-srun (57 + 39 + 9 jobs) in $((SECONDS - t)) s"
+
+# The Unix forms (deck on standard input, listing on standard output): the same transcript as
+# the same build without SLURM.
+t=$SECONDS
+d=$(new_run fit_unix_direct)
+(cd "$d" && PATH="$unix/substitutes:$PATH" "$unix/Rangefit" 0.1 0.5 > out.txt 2> err.txt)
+run_alloc fit_unix "$unix" 4 -- Rangefit 0.1 0.5
+expect_run fit_unix "$d/out.txt" 0 ""
+grep -q 'Running: g16 < N.gjf > N.out' "$d/out.txt" || fail "fit_unix_direct: not the Unix forms"
+only_left fit_unix template.gjf
+echo "$me: a tuning in the Unix forms in $((SECONDS - t)) s"
+
+# A job that fails mid-scan: the cation's SCF at w = 0.2. The transcript, status, message and
+# left files of the run without SLURM.
+run_alloc walk_fails "$win" 4 G16SUB_FAIL=noscf G16SUB_FAIL_DECK=N-1 G16SUB_FAIL_CODE=02000 -- \
+  Rangewalk 0.1 0.3 0.1
+expect_run walk_fails "$golden/rangewalk_no_scf.txt" 4 "Rangewalk: fatal I/O error: end of file: N-1.out"
+d=$(new_run walk_fails_direct)
+(cd "$d" && printf '\n' | G16SUB_FAIL=noscf G16SUB_FAIL_DECK=N-1 G16SUB_FAIL_CODE=02000 \
+   PATH="$win/substitutes:$PATH" "$win/Rangewalk" 0.1 0.3 0.1 > out.txt 2> err.txt) || true
+[ "$(cd "$d" && ls -A)" = "$(cd "$scratch/runs/walk_fails" && ls -A | grep -v -x status)" ] ||
+  fail "walk_fails: left $(cd "$scratch/runs/walk_fails" && echo *), without SLURM $(cd "$d" && echo *)"
+no_leftovers "the failing scan"
+
+# A batch job cancelled mid-run: nothing of it keeps running.
+t=$SECONDS
+d=$(new_run cancelled)
+cat > "$d/job.sh" <<EOF
+#!/bin/bash
+#SBATCH --ntasks=4 --output=slurm.out
+export PATH="$scratch/bin:$unix/substitutes:\$PATH" G16_SRUN_PROGRAM=slow-g16
+exec "$unix/Rangewalk"
+EOF
+id=$(sbatch --parsable -D "$d" "$d/job.sh")
+started_jobs() { [ "$(grep -c start "$scratch/slow.log" 2>/dev/null)" -ge "$1" ]; }
+cluster_wait_for 60 started_jobs 2 ||
+  fail "cancelled: the job did not reach its second g16 job: $(squeue -h -j "$id" 2>&1)"
+scancel "$id"
+cluster_wait_for 60 job_ended "$id" || fail "cancelled: job $id still $(job_state "$id")"
+no_leftovers "the cancelled job"
+[ "$(job_state "$id")" = CANCELLED ] || fail "cancelled: job $id is $(job_state "$id")"
+echo "$me: a cancelled batch job in $((SECONDS - t)) s"
+
+if [ $fails -ne 0 ]; then
+  echo "$me: $fails failure(s)"
+  exit 1
+fi
+echo "$me: all passed in $((SECONDS - started)) s"
