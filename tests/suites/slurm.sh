@@ -59,7 +59,7 @@ fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 # 64 CPUs on one node, more than the machine has: the test jobs wait rather than compute, and a
 # 57-job scan can then run all at once.
 cluster_start "$scratch/cluster" 64 || skip "SLURM could not start on this machine (logs above)"
-echo "$me: cluster up in $((SECONDS - started)) s"
+echo "$me: built, cluster up in $((SECONDS - started)) s"
 
 # g16 on PATH is g16-srun; the substitutes (g16, del) come after it.
 mkdir "$scratch/bin" "$scratch/runs"
