@@ -14,6 +14,8 @@ const char* listing_name(int job);
 // and waits for it without a time limit. Gives the interpreter's exit status, or -1 when the
 // command cannot be run.
 int run_command(const std::string& command);
+// The same with folder as the command's working directory.
+int run_command(const std::string& command, const std::string& folder);
 
 // Runs the N, N-1 and N+1 jobs (the first two only when jobs is 2) one after the other, each
 // echoed first when echo is on. A job's own listing is removed right before it starts, so that

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <windows.h>
 
+#include "job_processes.h"
+
 int run_command(const std::string& command) {
     std::string text = command;
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -31,4 +33,10 @@ int run_command(const std::string& command) {
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return result;
+}
+
+int run_command(const std::string& command, const std::string& folder) {
+    long id = start_job(command, folder);
+    if (id < 0) return -1;
+    return wait_job(id);
 }

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "fatal.h"
 #include "fixedtext.h"
+#include "job_processes.h"
 #include "jobs.h"
 #include "numread.h"
 #include "objective.h"
@@ -74,6 +75,8 @@ int rangewalk_main(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A time limit's SIGTERM or a Ctrl-C must not leave a job running behind the program.
+    stop_jobs_on_signals("Rangewalk");
     try {
         return rangewalk_main(argc, argv);
     } catch (const FatalError& e) {

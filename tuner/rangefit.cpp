@@ -6,6 +6,7 @@
 #include "brent.h"
 #include "console.h"
 #include "fixedtext.h"
+#include "job_processes.h"
 #include "jobs.h"
 #include "numread.h"
 #include "objective.h"
@@ -58,6 +59,8 @@ int rangefit_main(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A time limit's SIGTERM or a Ctrl-C must not leave a job running behind the program.
+    stop_jobs_on_signals("Rangefit");
     try {
         return rangefit_main(argc, argv);
     } catch (const FatalError& e) {

@@ -170,5 +170,11 @@ template <class Test> bool wait_until(double seconds, Test test) {
     return test();
 }
 
-// True while a process of that id exists (a zombie that is not ours counts until reaped).
-inline bool process_exists(long pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+// True while a process of that id runs: a zombie, which has ended and waits only for whoever
+// adopted it to reap it, does not count.
+inline bool process_runs(long pid) {
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+    std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t paren = stat.rfind(')');
+    return paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'Z';
+}

@@ -1,0 +1,36 @@
+// Jobs as processes: each job's command runs through the command interpreter in a process
+// tree of its own (a process group on POSIX systems, a job object on Windows), so that the
+// whole tree can be stopped, on a signal to the program or when a run ends in a failure.
+#pragma once
+
+#include <string>
+
+// The most jobs that run at once: RANGE_JOBS's upper limit, and one clean-up command.
+inline constexpr int max_jobs = 4096;
+
+// From here on SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break and the closing of the
+// console) stop every running job's whole tree, then end the program with status 128 + the
+// signal's number, after the line "<program>: stopped by <signal>" on the error output. A
+// signal that the program was started with ignored (nohup) stays ignored. program must live to
+// the end of the run.
+void stop_jobs_on_signals(const char* program);
+
+// Starts command, its trailing blanks removed, through the command interpreter with folder as
+// its working directory (the program's own when empty), sharing the console. Gives the job's
+// id (its process id), or -1 when it cannot be started.
+long start_job(const std::string& command, const std::string& folder);
+
+// Waits for the job of that id to end and gives the interpreter's exit status (128 + n when
+// signal n ended it), or -1 when it cannot be waited for.
+int wait_job(long id);
+
+// Waits for any running job to end; gives its id and sets status as wait_job does. Gives -1
+// when no job is running.
+long wait_any_job(int& status);
+
+// Stops every running job's whole tree: asks each to end, gives them a few seconds, then ends
+// what is left by force, and waits for them. Nothing is running afterwards.
+void stop_all_jobs();
+
+// How many jobs are running.
+int running_jobs();

@@ -1,0 +1,225 @@
+// Jobs in process groups of their own, stopped by killpg.
+#include "job_processes.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+extern char** environ;
+
+namespace {
+
+// The process groups of the running jobs; each group's id is its leader's process id. Changed
+// only while the stop signals are blocked, and read by their handler.
+pid_t groups[max_jobs + 1];
+volatile sig_atomic_t group_count = 0;
+
+const int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+char messages[3][160]; // "<program>: stopped by SIGINT\n" ...
+std::size_t message_lengths[3];
+
+// Blocks the stop signals for the life of the object, so that the handler never sees the list
+// of groups half changed.
+struct BlockStops {
+    sigset_t old;
+    BlockStops() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : stop_signals) sigaddset(&set, s);
+        sigprocmask(SIG_BLOCK, &set, &old);
+    }
+    ~BlockStops() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+};
+
+void forget(pid_t pid) {
+    int n = group_count;
+    for (int i = 0; i < n; ++i) {
+        if (groups[i] == pid) {
+            groups[i] = groups[n - 1];
+            group_count = n - 1;
+            return;
+        }
+    }
+}
+
+double now_seconds() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Ends every listed group: SIGTERM (and SIGCONT, for a stopped one), up to five seconds for
+// them to go, then SIGKILL for what is left. Only async-signal-safe calls: the signal handler
+// runs it too.
+void stop_groups() {
+    int n = group_count;
+    bool gone[max_jobs + 1];
+    for (int i = 0; i < n; ++i) {
+        gone[i] = false;
+        kill(-groups[i], SIGTERM);
+        kill(-groups[i], SIGCONT);
+    }
+    // A group is gone once its leader is reaped and no other member is left; jobs that clean
+    // up after themselves on SIGTERM get the time to do so.
+    double deadline = now_seconds() + 5.0;
+    for (;;) {
+        bool all = true;
+        for (int i = 0; i < n; ++i) {
+            if (gone[i]) continue;
+            // Reaps the leader and every member we adopted, so that a member that has ended
+            // does not count as one that runs.
+            int status = 0;
+            while (waitpid(-groups[i], &status, WNOHANG) > 0) {
+            }
+            if (kill(-groups[i], 0) < 0 && errno == ESRCH) gone[i] = true;
+            else all = false;
+        }
+        if (all || now_seconds() > deadline) break;
+        struct timespec pause = {0, 10000000};
+        nanosleep(&pause, nullptr);
+    }
+    for (int i = 0; i < n; ++i) {
+        if (gone[i]) continue;
+        kill(-groups[i], SIGKILL);
+        int status = 0;
+        while (waitpid(-groups[i], &status, 0) > 0 || errno == EINTR) {
+        }
+    }
+    group_count = 0;
+}
+
+extern "C" void on_stop_signal(int sig) {
+    stop_groups();
+    for (int i = 0; i < 3; ++i) {
+        if (stop_signals[i] == sig && write(2, messages[i], message_lengths[i]) < 0) break;
+    }
+    _exit(128 + sig);
+}
+
+bool listed(pid_t pid) {
+    for (int i = 0; i < group_count; ++i) {
+        if (groups[i] == pid) return true;
+    }
+    return false;
+}
+
+// Reaps the processes of ended jobs' trees that came to us when their parent ended, while no
+// job of ours is waited for by its id.
+void reap_adopted() {
+    if (group_count != 0) return;
+    int status = 0;
+    while (waitpid(-1, &status, WNOHANG) > 0) {
+    }
+}
+
+int status_of(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+} // namespace
+
+void stop_jobs_on_signals(const char* program) {
+#ifdef __linux__
+    // A job's processes whose parent has ended come to us rather than to init, so that we can
+    // tell at once when a job's tree has gone.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
+    const char* names[] = {"SIGINT", "SIGTERM", "SIGHUP"};
+    for (int i = 0; i < 3; ++i) {
+        int n = std::snprintf(messages[i], sizeof messages[i], "%s: stopped by %s\n", program,
+                              names[i]);
+        message_lengths[i] = n > 0 ? static_cast<std::size_t>(n) : 0;
+        struct sigaction old;
+        sigaction(stop_signals[i], nullptr, &old);
+        // Started under nohup, or in the background of a shell without job control: the user
+        // asked for the signal to pass the run by, and the jobs inherit that.
+        if (old.sa_handler == SIG_IGN) continue;
+        struct sigaction act;
+        std::memset(&act, 0, sizeof act);
+        act.sa_handler = on_stop_signal;
+        sigemptyset(&act.sa_mask);
+        for (int s : stop_signals) sigaddset(&act.sa_mask, s);
+        act.sa_flags = SA_RESTART;
+        sigaction(stop_signals[i], &act, nullptr);
+    }
+}
+
+long start_job(const std::string& command, const std::string& folder) {
+    std::string text = command;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (group_count >= max_jobs + 1) return -1;
+    // Our lines come first on the shared console.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    char sh[] = "/bin/sh";
+    char dashc[] = "-c";
+    char* argv[] = {sh, dashc, text.data(), nullptr};
+
+    BlockStops block;
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // A group of its own, so that killpg reaches every process the job starts; the job gets
+    // the signal mask the program had before the stop signals were blocked here.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setsigmask(&attr, &block.old);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    int failed = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (failed != 0) return -1;
+    // Listed before a stop signal can be taken, so that none finds the job missing.
+    groups[group_count] = pid;
+    group_count = group_count + 1;
+    return pid;
+}
+
+int wait_job(long id) {
+    int status = 0;
+    pid_t pid = static_cast<pid_t>(id);
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            BlockStops block;
+            forget(pid);
+            return -1;
+        }
+    }
+    BlockStops block;
+    forget(pid);
+    reap_adopted();
+    return status_of(status);
+}
+
+long wait_any_job(int& status) {
+    if (group_count == 0) return -1;
+    int raw = 0;
+    pid_t pid = 0;
+    // Processes adopted from a job's tree end here too: only our jobs are answered for.
+    while ((pid = waitpid(-1, &raw, 0)) < 0 || !listed(pid)) {
+        if (pid < 0 && errno != EINTR) return -1;
+    }
+    BlockStops block;
+    forget(pid);
+    status = status_of(raw);
+    return pid;
+}
+
+void stop_all_jobs() {
+    BlockStops block;
+    stop_groups();
+}
+
+int running_jobs() { return group_count; }
