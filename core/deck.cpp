@@ -38,13 +38,14 @@ bool is_neutral_charge_line(std::string_view line) {
     return commas <= 1;
 }
 
-void MAKEGJF(double w, const ChargePlan& plan, int decks) {
+void MAKEGJF(double w, const ChargePlan& plan, int decks, const std::string& folder) {
     const bool anion = decks == 3;
+    const std::string at = folder.empty() ? "" : folder + "/";
     TextFile template_file, deck_n, deck_nm1, deck_np1;
     open_to_read(template_file, "template.gjf");
-    open_to_replace(deck_n, "N.gjf");
-    open_to_replace(deck_nm1, "N-1.gjf");
-    if (anion) open_to_replace(deck_np1, "N+1.gjf");
+    open_to_replace(deck_n, at + "N.gjf");
+    open_to_replace(deck_nm1, at + "N-1.gjf");
+    if (anion) open_to_replace(deck_np1, at + "N+1.gjf");
 
     const std::string IOPSTR = iop_suffix(w);
     const std::string_view suffix = std::string_view(IOPSTR).substr(0, 39);

@@ -21,5 +21,7 @@ bool is_neutral_charge_line(std::string_view line);
 
 // Writes N.gjf, N-1.gjf and N+1.gjf (only the first two when decks is 2) from template.gjf for
 // w, with the charge lines of plan, and closes every file. Fatal when the template is missing
-// or a deck cannot be created or written.
-void MAKEGJF(double w, const ChargePlan& plan = ChargePlan(), int decks = 3);
+// or a deck cannot be created or written. With a folder (a work folder inside the working
+// folder) the decks go there, still from the working folder's template.gjf.
+void MAKEGJF(double w, const ChargePlan& plan = ChargePlan(), int decks = 3,
+             const std::string& folder = "");

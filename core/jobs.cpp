@@ -14,14 +14,13 @@ const char* const JOBS[2][3] = {
 };
 const char* const LISTINGS[3] = {"N.out", "N-1.out", "N+1.out"};
 
-// Removes a listing left by an earlier evaluation; fatal when one stays.
-void remove_stale(const char* name) {
-    if (std::remove(name) == 0) return;
-    struct stat st;
-    if (stat(name, &st) == 0) fatal(ErrorKind::remove_failure, name);
-}
-
 } // namespace
+
+void remove_stale(const std::string& name) {
+    if (std::remove(name.c_str()) == 0) return;
+    struct stat st;
+    if (stat(name.c_str(), &st) == 0) fatal(ErrorKind::remove_failure, name);
+}
 
 const char* job_command(std::int32_t ISYS, int job) { return JOBS[ISYS == 1 ? 0 : 1][job]; }
 

@@ -17,6 +17,9 @@ int run_command(const std::string& command);
 // The same with folder as the command's working directory.
 int run_command(const std::string& command, const std::string& folder);
 
+// Removes a listing left by an earlier evaluation; fatal when one stays.
+void remove_stale(const std::string& name);
+
 // Runs the N, N-1 and N+1 jobs (the first two only when jobs is 2) one after the other, each
 // echoed first when echo is on. A job's own listing is removed right before it starts, so that
 // a job that writes none is noticed when the listing is read. Exit statuses are not looked at.

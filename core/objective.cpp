@@ -5,6 +5,7 @@
 
 #include "deck.h"
 #include "jobs.h"
+#include "jobs_at_once.h"
 #include "listing.h"
 #include "console.h"
 
@@ -49,8 +50,18 @@ JPoint evaluate(std::int32_t ISYS, bool echo, double w, RunSettings& run) {
     }
     const int jobs = criterion_jobs(run.criterion);
     MAKEGJF(w, run.charge, jobs);
-    RUNG16(ISYS, echo, jobs);
-    if (run.criterion == Criterion::ip) {
+    if (run.at_once <= 1) {
+        RUNG16(ISYS, echo, jobs);
+    } else {
+        std::vector<Job> list = point_jobs(ISYS, "");
+        list.resize(static_cast<std::size_t>(jobs));
+        run_jobs_at_once(list, echo, run.at_once);
+    }
+    return read_listings(run.criterion);
+}
+
+JPoint read_listings(Criterion criterion) {
+    if (criterion == Criterion::ip) {
         double HOMO_N = GETHOMO("N.out");
         double E_N = GETESCF("N.out");
         double E_NM1 = GETESCF("N-1.out");

@@ -28,11 +28,17 @@ struct RunSettings {
     MultiplicityOverride multiplicities;
     bool template_analysed = false;
     ChargePlan charge;
+    int at_once = 1; // RANGE_JOBS: how many jobs may run at a time; 1 one after the other
 };
 
 // The steps both variants share: decks, the jobs, the values read. Analyses the template at
 // the first call of a run; fatal with the no-charge-line error before any deck is written.
+// With run.at_once above 1 the jobs run at once, at most that many at a time.
 JPoint evaluate(std::int32_t ISYS, bool echo, double w, RunSettings& run);
+
+// The values from the listings in the working folder (N.out, N-1.out and, but for the ip
+// criterion, N+1.out), combined.
+JPoint read_listings(Criterion criterion);
 
 // The result lines of each variant; w as passed, not as rounded for the decks.
 void print_func(double w, const JPoint& P);

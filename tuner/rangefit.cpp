@@ -8,6 +8,7 @@
 #include "fixedtext.h"
 #include "job_processes.h"
 #include "jobs.h"
+#include "jobs_at_once.h"
 #include "numread.h"
 #include "objective.h"
 #include "platform.h"
@@ -39,13 +40,15 @@ int rangefit_main(int argc, char** argv) {
     RunSettings run;
     run.criterion = criterion_setting(std::getenv("RANGE_CRITERION"));
     run.multiplicities = multiplicity_setting(std::getenv("RANGE_MULTIPLICITIES"));
+    run.at_once = jobs_at_once_setting();
 
     write_f("(' Lower limit:',f6.3,'  Upper limit:',f6.3,'  Init w:',f6.3,'  Tol:',f8.5,/)",
             WLOW, WHIGH, WINIT, WTOL);
 
     double FINW = 0.0;
     double FINJ = 0.0;
-    // The objective is FUNC: three Gaussian 16 jobs per point, two with the ip criterion.
+    // The objective is FUNC: three Gaussian 16 jobs per point, two with the ip criterion,
+    // RANGE_JOBS of them at a time.
     BRENT(ISYS, WLOW, WINIT, WHIGH, WTOL, MAXIT, FINW, FINJ,
           [&run](std::int32_t isys, double w) { return FUNC(isys, w, run); });
 

@@ -1,6 +1,8 @@
 // Jobs that run at once: the substitute's delay and job log.
 #include "run_support.h"
 
+#include <map>
+
 #include "water_template.h"
 
 namespace {
@@ -97,6 +99,7 @@ TEST(Signals, StopEveryJobTreeThenEndWith128PlusTheSignal) {
         {RANGEWALK_EXE, SIGTERM, "SIGTERM", "", 1},
         {RANGEFIT_EXE, SIGINT, "SIGINT", "1", 1},
         {RANGEWALK_EXE, SIGHUP, "SIGHUP", "", 1},
+        {RANGEFIT_EXE, SIGTERM, "SIGTERM", "3", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.name + " RANGE_JOBS=" + c.jobs);
@@ -124,6 +127,123 @@ TEST(Signals, StopEveryJobTreeThenEndWith128PlusTheSignal) {
             EXPECT_TRUE(wait_until(2, [&] { return !process_runs(pid); }))
                 << "grandchild " << pid << " still runs";
         EXPECT_FALSE(fs::exists(t.work / "N.out")) << "no listing written after the stop";
+    }
+}
+
+} // namespace
+
+namespace {
+
+const std::string GOLDEN = GOLDEN_DIR;
+
+// A folder holding the water template, for one run.
+struct Work {
+    Scratch scratch;
+    fs::path dir, log;
+    Work() {
+        dir = scratch.dir / "work";
+        log = scratch.dir / "jobs.log";
+        fs::create_directories(dir);
+        spill(dir / "template.gjf", TEMPLATE);
+    }
+    std::vector<std::string> env(const std::string& jobs, const std::string& delay) const {
+        return {"RANGE_JOBS=" + jobs, "G16_SUBSTITUTE_DELAY=" + delay,
+                "G16_SUBSTITUTE_LOG=" + log.string()};
+    }
+};
+
+const std::vector<std::string> ONLY_TEMPLATE = {"template.gjf"};
+
+TEST(RangefitAtOnce, TranscriptEqualsTheSerialGoldenAndTheJobsOverlap) {
+    struct Case {
+        const char* jobs;
+        int most; // jobs the log must show running at once
+    } cases[] = {{"3", 3}, {"2", 2}, {"57", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("RANGE_JOBS=") + c.jobs);
+        Work w;
+        Outcome o = run_program(w.dir, RANGEFIT_EXE, {"", "", "", "0.01"}, w.env(c.jobs, "0.2"),
+                                SUBSTITUTES);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.out, slurp(GOLDEN + "/rangefit_tolerance.txt"));
+        EXPECT_EQ(entries(w.dir), ONLY_TEMPLATE);
+        std::vector<LogLine> log = read_log(w.log);
+        EXPECT_EQ(log.size(), 2 * 18u) << "the same 18 jobs as one after the other";
+        EXPECT_EQ(most_at_once(log), c.most) << slurp(w.log);
+        // The next evaluation starts only once all three jobs of the last have ended. (Jobs
+        // started together log in any order, so the log cannot show the order they started in:
+        // the "Running:" lines of the transcript do.)
+        std::map<std::string, int> open; // running jobs per w
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            if (log[i].what == "start") {
+                for (const auto& [code, n] : open) {
+                    if (code != log[i].code) {
+                        EXPECT_EQ(n, 0) << "line " << i << ", w " << code;
+                    }
+                }
+            }
+            open[log[i].code] += log[i].what == "start" ? 1 : -1;
+        }
+    }
+}
+
+TEST(RangefitAtOnce, IpCriterionRunsItsTwoJobsAtOnce) {
+    Work w;
+    std::vector<std::string> env = w.env("3", "0.2");
+    env.push_back("RANGE_CRITERION=ip");
+    Outcome o = run_program(w.dir, RANGEFIT_EXE, {}, env, SUBSTITUTES);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, slurp(GOLDEN + "/rangefit_ip_noargs.txt"));
+    EXPECT_EQ(entries(w.dir), ONLY_TEMPLATE);
+    std::vector<LogLine> log = read_log(w.log);
+    EXPECT_EQ(log.size(), 2 * 20u);
+    EXPECT_EQ(most_at_once(log), 2);
+    for (const LogLine& l : log) EXPECT_NE(l.system, "N+1");
+}
+
+TEST(RangeJobsSetting, RefusedValuesEndTheRunBeforeAnyDeck) {
+    const char* refused[] = {"0", "-1", "abc", "4097", " 3", "3 ", "2.5", "1e3", "+2",
+                             "99999999999999999999"};
+    for (const char* value : refused) {
+        for (const char* program : {RANGEFIT_EXE}) {
+            SCOPED_TRACE(std::string(program) + " RANGE_JOBS=\"" + value + "\"");
+            Work w;
+            Outcome o = run_program(w.dir, program, {"0.1", "0.3", "0.1"},
+                                    {std::string("RANGE_JOBS=") + value}, SUBSTITUTES);
+            std::string name = fs::path(program).filename().string();
+            EXPECT_EQ(o.status, 13);
+            EXPECT_EQ(o.err, name + ": error: bad setting: RANGE_JOBS \"" + value +
+                                 "\" is not a whole number from 1 to 4096\n");
+            EXPECT_EQ(o.out.find(" w:"), std::string::npos) << "no evaluation";
+            EXPECT_EQ(o.out.find("Lower limit"), std::string::npos) << "no settings line";
+            EXPECT_EQ(o.out.find("Calculating"), std::string::npos) << "no waiting line";
+            EXPECT_EQ(entries(w.dir), ONLY_TEMPLATE);
+            EXPECT_FALSE(fs::exists(w.log)) << "no job";
+        }
+    }
+}
+
+TEST(RangeJobsSetting, EmptyOneAndTheLargestAreTaken) {
+    struct Case {
+        const char* value;
+        bool serial;
+    } cases[] = {{"", true}, {"1", true}, {"01", true}, {"4096", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("RANGE_JOBS=\"") + c.value + "\"");
+        Work w;
+        Outcome o = run_program(w.dir, RANGEFIT_EXE, {"", "", "", "0.01"},
+                                w.env(c.value, "0.05"), SUBSTITUTES);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, slurp(GOLDEN + "/rangefit_tolerance.txt"));
+        EXPECT_EQ(entries(w.dir), ONLY_TEMPLATE);
+        std::vector<LogLine> log = read_log(w.log);
+        EXPECT_EQ(log.size(), 2 * 18u);
+        if (c.serial) {
+            EXPECT_EQ(most_at_once(log), 1) << "one job after the other";
+        } else {
+            EXPECT_GT(most_at_once(log), 1);
+        }
     }
 }
 

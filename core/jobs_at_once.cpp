@@ -1,0 +1,65 @@
+#include "jobs_at_once.h"
+
+#include <cstdlib>
+
+#include "console.h"
+#include "fatal.h"
+#include "job_processes.h"
+#include "jobs.h"
+
+std::vector<Job> point_jobs(std::int32_t ISYS, const std::string& folder) {
+    std::vector<Job> jobs;
+    for (int job = 0; job < 3; ++job)
+        jobs.push_back({job_command(ISYS, job), listing_name(job), folder});
+    return jobs;
+}
+
+std::string listing_path(const Job& job) {
+    return job.folder.empty() ? job.listing : job.folder + "/" + job.listing;
+}
+
+int jobs_at_once_setting() {
+    const char* value = std::getenv("RANGE_JOBS");
+    if (value == nullptr || *value == '\0') return 1;
+    std::string text = value;
+    bool digits = text.size() <= 9;
+    for (char c : text) digits = digits && c >= '0' && c <= '9';
+    long n = digits ? std::atol(text.c_str()) : 0;
+    if (n < 1 || n > max_jobs)
+        fatal(ErrorKind::bad_setting,
+              "RANGE_JOBS \"" + text + "\" is not a whole number from 1 to 4096");
+    return static_cast<int>(n);
+}
+
+namespace {
+
+// Waits for the jobs still running, whatever else has gone wrong.
+void wait_for_all() {
+    int status = 0;
+    while (running_jobs() > 0 && wait_any_job(status) >= 0) {
+    }
+}
+
+} // namespace
+
+void run_jobs_at_once(const std::vector<Job>& jobs, bool echo, int at_once) {
+    std::size_t next = 0;
+    try {
+        while (next < jobs.size() || running_jobs() > 0) {
+            while (next < jobs.size() && running_jobs() < at_once) {
+                const Job& job = jobs[next++];
+                if (echo) write_list({"Running: ", job.command});
+                remove_stale(listing_path(job));
+                // A job that cannot be started is ignored as its exit status would be: its
+                // listing is missing when it is read.
+                start_job(job.command, job.folder);
+            }
+            int status = 0;
+            if (running_jobs() > 0 && wait_any_job(status) < 0) break;
+        }
+    } catch (...) {
+        // The jobs that run are those that one after the other would have finished before.
+        wait_for_all();
+        throw;
+    }
+}

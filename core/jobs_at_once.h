@@ -1,0 +1,33 @@
+// Jobs at once (RANGE_JOBS): an evaluation's jobs as data, and a runner that keeps up to a
+// given number of them running.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One job of an evaluation: its command, the listing it writes (a name in its folder) and the
+// folder it runs in ("" for the working folder).
+struct Job {
+    std::string command;
+    std::string listing;
+    std::string folder;
+};
+
+// The N, N-1 and N+1 jobs of one evaluation in folder, in that order, with the command forms
+// of ISYS.
+std::vector<Job> point_jobs(std::int32_t ISYS, const std::string& folder);
+
+// The listing's path as seen from the working folder.
+std::string listing_path(const Job& job);
+
+// RANGE_JOBS: how many jobs may run at once. 1 (one after the other, as always) when the
+// variable is absent, empty or 1. Fatal (bad setting, naming the variable and its value) for
+// anything but a whole number from 1 to 4096.
+int jobs_at_once_setting();
+
+// Runs the jobs in list order with at most at_once running at a time, and waits for all of
+// them. Just before each job starts, its "Running: " line is printed when echo is on and its
+// listing left by an earlier evaluation is removed (fatal when it stays: the jobs already
+// started are waited for first). Exit statuses are not looked at.
+void run_jobs_at_once(const std::vector<Job>& jobs, bool echo, int at_once);
