@@ -164,6 +164,10 @@ TEST(BadArguments, WalkSettingsThatWouldNeverEndAreRefusedBeforeTheWalk) {
     } cases[] = {
         {{"0.1", "0.2", "0"}},      {{"0.1", "0.2", "-0.05"}}, {{"0.1", "0.2", "1e-300"}},
         {{"0.1", "0.2", "1e-999"}}, {{"1e300", "1e301", "1"}}, {{"", "", "-0"}},
+        // both bounds advance, but the running sum sticks on the way between them
+        {{"4503599627370497", "4503599627370499", "0.5"}},
+        // too many points to follow: the sum would stick at 2^53, below the upper bound
+        {{"0", "9007199254740994", "1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[2]);

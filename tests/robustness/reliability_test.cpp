@@ -1,0 +1,416 @@
+// Whole runs of the built programs where the world around them fails: a console that cannot be
+// written, a second run in the same folder, decks and templates that are links or no regular
+// files, control bytes in what a message shows. Each run starts in a fresh folder with the
+// substitutes for g16 and del first on PATH.
+#include <gtest/gtest.h>
+
+#include <sys/file.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "robust_support.h"
+
+#include "../e2e/water_template.h"
+
+extern char** environ;
+
+namespace {
+
+const std::vector<std::string> ONLY_TEMPLATE = {"template.gjf"};
+
+enum class STDOUT { FILE, DEV_FULL, CLOSED, READER_GONE, PIPE };
+
+struct SPAWN {
+    std::string program;
+    std::vector<std::string> args;
+    std::vector<std::string> env; // NAME=value, added
+    std::string bin;              // a folder put first on PATH
+    STDOUT out = STDOUT::FILE;
+};
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1; // the read end, for STDOUT::PIPE
+};
+
+// The folder of the run's standard input, output and error, outside the folder under test.
+const fs::path& io_dir() {
+    static const fs::path dir = [] {
+        char name[] = "/tmp/range-reliab-io-XXXXXX";
+        const char* made = mkdtemp(name);
+        if (made == nullptr) std::abort();
+        fs::path d(made);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(io_dir(), ec);
+        });
+        return d;
+    }();
+    return dir;
+}
+
+Child start(const SPAWN& s) {
+    const fs::path io = io_dir();
+    put(io / "stdin", "\n");
+    put(io / "stdout", "");
+    put(io / "stderr", "");
+    std::string path = std::string(SUBSTITUTE_DIR) + ":" + std::getenv("PATH");
+    if (!s.bin.empty()) path = s.bin + ":" + path;
+    std::vector<std::string> envs;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string(*e).rfind("PATH=", 0) != 0) envs.push_back(*e);
+    envs.push_back("PATH=" + path);
+    for (const std::string& e : s.env) envs.push_back(e);
+    std::vector<char*> argv = {const_cast<char*>(s.program.c_str())};
+    for (const std::string& a : s.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int fds[2] = {-1, -1};
+    if ((s.out == STDOUT::PIPE || s.out == STDOUT::READER_GONE) && pipe(fds) != 0) std::abort();
+    if (s.out == STDOUT::READER_GONE) {
+        close(fds[0]); // no reader, before the program writes a line
+        fds[0] = -1;
+    }
+    std::fflush(nullptr);
+    Child c;
+    c.pid = fork();
+    if (c.pid == 0) {
+        // As a shell would start it: SIGPIPE at its default action.
+        signal(SIGPIPE, SIG_DFL);
+        int in = open((io / "stdin").c_str(), O_RDONLY);
+        int err = open((io / "stderr").c_str(), O_WRONLY | O_TRUNC);
+        if (in < 0 || err < 0) _exit(122);
+        dup2(in, 0);
+        dup2(err, 2);
+        switch (s.out) {
+        case STDOUT::FILE: dup2(open((io / "stdout").c_str(), O_WRONLY | O_TRUNC), 1); break;
+        case STDOUT::DEV_FULL: dup2(open("/dev/full", O_WRONLY), 1); break;
+        case STDOUT::CLOSED: close(1); break;
+        case STDOUT::READER_GONE:
+        case STDOUT::PIPE:
+            dup2(fds[1], 1);
+            if (fds[0] >= 0) close(fds[0]);
+            close(fds[1]);
+            break;
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(123);
+    }
+    if (fds[1] >= 0) close(fds[1]);
+    c.out = fds[0];
+    return c;
+}
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+Result finish(const Child& c) {
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    if (c.out >= 0) close(c.out);
+    Result r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = get(io_dir() / "stdout");
+    r.err = get(io_dir() / "stderr");
+    return r;
+}
+
+Result run(const SPAWN& s) { return finish(start(s)); }
+
+SPAWN walk(const std::vector<std::string>& args) {
+    SPAWN s;
+    s.program = RANGEWALK_EXE;
+    s.args = args;
+    return s;
+}
+
+SPAWN fit(const std::vector<std::string>& args) {
+    SPAWN s;
+    s.program = RANGEFIT_EXE;
+    s.args = args;
+    return s;
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t p = 0; (p = text.find(what, p)) != std::string::npos; p += what.size()) ++n;
+    return n;
+}
+
+// A g16 of the test's own in the folder's .bin: the shell script body, run before the
+// substitute takes over with the same arguments. Each job adds a line to .jobs.
+std::string own_g16(const Folder& f, const std::string& before) {
+    fs::create_directory(".bin");
+    put(".bin/g16", "#!/bin/sh\necho \"$1\" >> '" + (f.DIR / ".jobs").string() + "'\n" + before +
+                        "\nexec '" SUBSTITUTE_DIR "/g16' \"$@\"\n");
+    fs::permissions(".bin/g16", fs::perms::owner_all | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    return (f.DIR / ".bin").string();
+}
+
+int jobs_run(const Folder& f) { return count(get(f.DIR / ".jobs"), "\n"); }
+
+const std::string WRITE_FAILURE = "fatal I/O error: write failure: standard output\n";
+
+// ---- the console --------------------------------------------------------------------------
+
+TEST(BadConsole, UnwritableConsoleEndsTheRunAtOnceWithTheWriteFailure) {
+    struct Case {
+        const char* what;
+        STDOUT out;
+    } cases[] = {
+        {"a full device", STDOUT::DEV_FULL},
+        {"a closed standard output", STDOUT::CLOSED},
+        {"a pipe whose reader has gone", STDOUT::READER_GONE},
+    };
+    for (const Case& c : cases) {
+        for (bool tuner : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (tuner ? ", Rangefit" : ", Rangewalk"));
+            Folder f;
+            put("template.gjf", TEMPLATE);
+            SPAWN s = tuner ? fit({}) : walk({"0.1", "0.3", "0.1"});
+            s.bin = own_g16(f, "");
+            s.out = c.out;
+            Result r = run(s);
+            EXPECT_EQ(r.status, 11);
+            EXPECT_EQ(r.err, std::string(tuner ? "Rangefit: " : "Rangewalk: ") + WRITE_FAILURE);
+            // The banner is the first line: nothing was written, run or removed after it.
+            EXPECT_EQ(jobs_run(f), 0);
+            EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+            EXPECT_EQ(get("template.gjf"), TEMPLATE);
+        }
+    }
+}
+
+// The reader goes away while the second point's first job runs: the job's own echo line went
+// out, the next one cannot, and no further job starts.
+TEST(BadConsole, ReaderGoneMidRunEndsTheRunBeforeTheNextJob) {
+    Folder f;
+    put("template.gjf", TEMPLATE);
+    const std::string go = (f.DIR / ".go").string();
+    SPAWN s = walk({"0.1", "0.4", "0.1", "1"});
+    s.bin = own_g16(f, "case \"$(cat \"$1\")\" in *0200000000*)\n"
+                       "  while [ ! -e '" + go + "' ]; do sleep 0.02; done ;;\nesac");
+    s.out = STDOUT::PIPE;
+    Child c = start(s);
+    // Read until the first point's result line and the second point's first echo line are in.
+    std::string seen;
+    char buf[4096];
+    while (seen.find(" Running: g16 N.gjf N.out", seen.find(" w:")) == std::string::npos) {
+        ssize_t n = read(c.out, buf, sizeof buf);
+        if (n <= 0) break;
+        seen.append(buf, static_cast<std::size_t>(n));
+    }
+    close(c.out);
+    put(go, "");
+    Child gone = c;
+    gone.out = -1;
+    Result r = finish(gone);
+    EXPECT_EQ(count(seen, " w:"), 1) << seen;
+    EXPECT_EQ(r.status, 11);
+    EXPECT_EQ(r.err, "Rangewalk: " + WRITE_FAILURE);
+    EXPECT_EQ(jobs_run(f), 4) << "three jobs of the first point and the one that was running";
+    EXPECT_EQ(get("template.gjf"), TEMPLATE);
+}
+
+// ---- the folder held by a run -------------------------------------------------------------
+
+TEST(FolderHeld, SecondRunEndsAtOnceBeforeWritingAnyDeck) {
+    for (bool tuner : {false, true}) {
+        SCOPED_TRACE(tuner ? "Rangefit" : "Rangewalk");
+        Folder f;
+        put("template.gjf", TEMPLATE);
+        put("N.gjf", "an earlier run's deck\n");
+        // The first run, as another process holds it.
+        int fd = open("template.gjf", O_RDONLY);
+        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        SPAWN s = tuner ? fit({}) : walk({"0.1", "0.3", "0.1"});
+        s.bin = own_g16(f, "");
+        Result r = run(s);
+        close(fd);
+        const char* program = tuner ? "Rangefit" : "Rangewalk";
+        EXPECT_EQ(r.status, 14);
+        EXPECT_EQ(r.err, std::string(program) +
+                             ": error: folder in use: template.gjf is locked by another Rangefit "
+                             "or Rangewalk run in this folder\n");
+        EXPECT_EQ(count(r.out, " w:"), 0);
+        EXPECT_EQ(jobs_run(f), 0);
+        EXPECT_EQ(files_in(f.DIR), (std::vector<std::string>{"N.gjf", "template.gjf"}));
+        EXPECT_EQ(get("N.gjf"), "an earlier run's deck\n");
+        EXPECT_EQ(get("template.gjf"), TEMPLATE);
+    }
+}
+
+// A second Rangewalk started in the folder while the first one's job runs: the second ends
+// with the folder held, and the first prints its own J as if it had been alone.
+TEST(FolderHeld, RunStartedDuringAJobOfAnotherLeavesItsResultsAlone) {
+    Result expected;
+    {
+        Folder alone;
+        put("template.gjf", TEMPLATE);
+        expected = run(walk({"0.1", "0.3", "0.1"}));
+    }
+    ASSERT_EQ(expected.status, 0) << expected.err;
+
+    Folder f;
+    put("template.gjf", TEMPLATE);
+    const std::string second = (f.DIR / ".second").string();
+    SPAWN s = walk({"0.1", "0.3", "0.1"});
+    s.bin = own_g16(f, "if [ ! -e '" + second + ".status' ]; then\n"
+                       "  : > '" + second + ".status'\n"
+                       "  '" RANGEWALK_EXE "' 0.5 0.5 < /dev/null > '" + second + ".out' 2> '" +
+                       second + ".err'\n"
+                       "  echo $? > '" + second + ".status'\nfi");
+    Result r = run(s);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected.out);
+    EXPECT_EQ(get(second + ".status"), "14\n");
+    EXPECT_EQ(get(second + ".err"), "Rangewalk: error: folder in use: template.gjf is locked by "
+                                    "another Rangefit or Rangewalk run in this folder\n");
+    EXPECT_EQ(jobs_run(f), 6) << "the first run's jobs only";
+    EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+}
+
+// The jobs do not inherit the lock: one that leaves a process behind does not hold the folder
+// once the run has ended.
+TEST(FolderHeld, LockEndsWithTheRunNotWithWhatItsJobsLeftRunning) {
+    Folder f;
+    put("template.gjf", TEMPLATE);
+    SPAWN s = walk({"0.1", "0.1"});
+    s.bin = own_g16(f, "sleep 3 > /dev/null 2>&1 &");
+    Result r = run(s);
+    EXPECT_EQ(r.status, 0) << r.err;
+    int fd = open("template.gjf", O_RDONLY);
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the folder is still held";
+    close(fd);
+}
+
+// ---- decks that are links -----------------------------------------------------------------
+
+TEST(LinkedDecks, DecksAreWrittenAfreshNeverThroughALink) {
+    const std::string OUTSIDE = "a file outside the folder\n";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& outside)> prepare;
+    } cases[] = {
+        {"N-1.gjf a link to the template",
+         [](const fs::path&) { fs::create_symlink("template.gjf", "N-1.gjf"); }},
+        {"N.gjf a link to a file outside the folder",
+         [](const fs::path& outside) { fs::create_symlink(outside, "N.gjf"); }},
+        {"N+1.gjf a link to nothing",
+         [](const fs::path& outside) { fs::create_symlink(outside.string() + ".none", "N+1.gjf"); }},
+        {"N+1.gjf a hard link of the template",
+         [](const fs::path&) { fs::create_hard_link("template.gjf", "N+1.gjf"); }},
+        {"N.gjf a FIFO", [](const fs::path&) { ASSERT_EQ(mkfifo("N.gjf", 0644), 0); }},
+        {"N.out a link to a file outside the folder",
+         [](const fs::path& outside) { fs::create_symlink(outside, "N.out"); }},
+    };
+    Result expected;
+    {
+        Folder alone;
+        put("template.gjf", TEMPLATE);
+        expected = run(walk({"0.1", "0.1"}));
+    }
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        put("template.gjf", TEMPLATE);
+        const fs::path outside = io_dir() / "outside";
+        put(outside, OUTSIDE);
+        c.prepare(outside);
+        Result r = run(walk({"0.1", "0.1"}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected.out);
+        EXPECT_EQ(get("template.gjf"), TEMPLATE);
+        EXPECT_EQ(get(outside), OUTSIDE);
+        EXPECT_FALSE(fs::exists(outside.string() + ".none"));
+        EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+    }
+}
+
+// ---- templates that are no regular files --------------------------------------------------
+
+TEST(OddTemplates, NoRegularFileAfterLinksIsAnOpenFailureWithoutAHang) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"a FIFO", [] { ASSERT_EQ(mkfifo("template.gjf", 0644), 0); }},
+        {"a link to a FIFO",
+         [] {
+             ASSERT_EQ(mkfifo(".fifo", 0644), 0);
+             fs::create_symlink(".fifo", "template.gjf");
+         }},
+        {"a link to an endless device", [] { fs::create_symlink("/dev/zero", "template.gjf"); }},
+        {"a link to an empty device", [] { fs::create_symlink("/dev/null", "template.gjf"); }},
+    };
+    for (const Case& c : cases) {
+        for (bool tuner : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (tuner ? ", Rangefit" : ", Rangewalk"));
+            Folder f;
+            c.prepare();
+            SPAWN s = tuner ? fit({}) : walk({});
+            s.bin = own_g16(f, "");
+            Result r = run(s);
+            EXPECT_EQ(r.status, 3);
+            EXPECT_EQ(r.err, std::string(tuner ? "Rangefit" : "Rangewalk") +
+                                 ": fatal I/O error: open failure: template.gjf\n");
+            EXPECT_EQ(jobs_run(f), 0);
+            EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+        }
+    }
+    // A link to a regular template is followed, as ever.
+    Folder f;
+    put(".real.gjf", TEMPLATE);
+    fs::create_symlink(".real.gjf", "template.gjf");
+    Result r = run(walk({"0.1", "0.1"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.out, " w:    0.100000"), 1) << r.out;
+}
+
+// ---- what messages show -------------------------------------------------------------------
+
+TEST(MessageText, ControlBytesAreShownEscapedAndMessagesWhole) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* listing; // the N job's listing, written by printf; null for the substitute's
+        const char* message; // after "Rangewalk: fatal I/O error: "
+    } cases[] = {
+        {"an escape sequence in an argument", {"\x1b[2J"}, nullptr,
+         "unreadable number: \"\\x1b[2J\" in argument 1"},
+        {"a carriage return in an argument", {"0.1\r0.2"}, nullptr,
+         "unreadable number: \"0.1\\r0.2\" in argument 1"},
+        {"NUL bytes after a listing value", {"0.1", "0.1"},
+         " Alpha  occ. eigenvalues --   -0.50000\\n Alpha virt. eigenvalues --    0.10000\\n"
+         " SCF Done:  E(RLC-wPBE) =  -99.6\\000\\000 A.U.\\n",
+         "unreadable number: \"-99.6\\0\\0\" in C200TMP of N.out"},
+        {"an escape byte in a listing value", {"0.1", "0.1"},
+         " Alpha  occ. eigenvalues --   -0.50000\\n Alpha virt. eigenvalues --    0.10000\\n"
+         " SCF Done:  E(RLC-wPBE) =  -99.6\\033]0;owned\\007 A.U.\\n",
+         "unreadable number: \"-99.6\\x1b]0;owned\\x07\" in C200TMP of N.out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        put("template.gjf", TEMPLATE);
+        SPAWN s = walk(c.args);
+        if (c.listing != nullptr)
+            s.bin = own_g16(f, std::string("printf '") + c.listing + "' > \"$2\"; exit 0");
+        Result r = run(s);
+        EXPECT_EQ(r.status, 8);
+        EXPECT_EQ(r.err, std::string("Rangewalk: fatal I/O error: ") + c.message + "\n");
+    }
+}
+
+} // namespace
