@@ -10,6 +10,12 @@
 #include <io.h>
 #endif
 
+namespace {
+
+[[noreturn]] void console_failed() { fatal(ErrorKind::write_failure, "standard output"); }
+
+} // namespace
+
 void console_line(std::string_view line) {
 #ifdef _WIN32
     // The line ends are ours: no translation of LF into CR LF behind our back.
@@ -18,8 +24,13 @@ void console_line(std::string_view line) {
 #endif
     std::string out(line);
     out += line_end;
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    // A line that does not reach the console is a result lost: end before anything else runs.
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) console_failed();
+    flush_console();
+}
+
+void flush_console() {
+    if (std::fflush(stdout) != 0) console_failed();
 }
 
 std::vector<std::string> list_lines(std::initializer_list<std::string_view> items) {
@@ -44,7 +55,7 @@ void write_list(std::initializer_list<std::string_view> items) {
 }
 
 void wait_for_enter() {
-    std::fflush(stdout);
+    flush_console();
     int c = std::getchar();
     if (c == EOF) fatal(ErrorKind::console_end, "standard input");
     while (c != EOF && c != '\n') c = std::getchar();

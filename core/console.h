@@ -11,8 +11,11 @@
 
 inline constexpr std::size_t list_width = 80; // longest list-form line, its leading blank included
 
-// One console line with its line end, flushed at once.
+// One console line with its line end, flushed at once; fatal (write failure) when it cannot be
+// written.
 void console_line(std::string_view line);
+// Puts out what is still buffered for the console; fatal (write failure) when it cannot.
+void flush_console();
 
 // The lines of a list-form write of the texts: one blank, the items joined, wrapped at 80.
 std::vector<std::string> list_lines(std::initializer_list<std::string_view> items);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "escape.h"
+
 const char* kind_name(ErrorKind kind) {
     switch (kind) {
     case ErrorKind::file_not_found: return "file not found";
@@ -16,6 +18,7 @@ const char* kind_name(ErrorKind kind) {
     case ErrorKind::write_failure: return "write failure";
     case ErrorKind::remove_failure: return "remove failure";
     case ErrorKind::bad_setting: return "bad setting";
+    case ErrorKind::folder_held: return "folder in use";
     case ErrorKind::no_charge_line: return "no charge and multiplicity line";
     }
     return "unknown error";
@@ -29,11 +32,16 @@ void fatal(ErrorKind kind, const std::string& subject) { throw FatalError(kind, 
 
 int report_fatal(const char* program, const FatalError& e) {
     std::fflush(stdout);
-    // A refused setting is the program's own check, not a failure of the text layer.
-    const char* what = e.kind == ErrorKind::bad_setting || e.kind == ErrorKind::no_charge_line
+    // A refused setting, a held folder and a template without a charge line are the program's
+    // own checks, not failures of the text layer.
+    const char* what = e.kind == ErrorKind::bad_setting || e.kind == ErrorKind::folder_held ||
+                               e.kind == ErrorKind::no_charge_line
                            ? "error"
                            : "fatal I/O error";
-    std::fprintf(stderr, "%s: %s: %s\n", program, what, e.what());
+    // Whole, whatever bytes the subject holds, and nothing in it that the terminal would obey.
+    std::string line = std::string(program) + ": " + what + ": " + kind_name(e.kind) + ": " +
+                       escape_controls(e.subject) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     return static_cast<int>(e.kind);
 }

@@ -18,6 +18,7 @@ enum class ErrorKind {
     write_failure = 11,     // a write to a file fails
     remove_failure = 12,    // a stale listing cannot be removed before its job
     bad_setting = 13,       // a setting with which the scan would never end, or a refused value
+    folder_held = 14,       // another run holds the working folder
     no_charge_line = 15,    // the template has no charge-and-multiplicity line
 };
 

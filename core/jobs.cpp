@@ -36,8 +36,14 @@ void RUNG16(std::int32_t ISYS, bool echo, int jobs) {
     for (int job = 0; job < jobs; ++job) {
         if (echo) write_list({"Running: ", job_command(ISYS, job)});
         remove_stale(listing_name(job));
+        // Our lines must be out before the job's; a console that takes them no more ends the
+        // run here, before another job costs hours for results nobody sees.
+        flush_console();
         run_command(job_command(ISYS, job));
     }
 }
 
-void DELWORK(std::int32_t ISYS, int jobs) { run_command(clean_command(ISYS, jobs)); }
+void DELWORK(std::int32_t ISYS, int jobs) {
+    flush_console();
+    run_command(clean_command(ISYS, jobs));
+}

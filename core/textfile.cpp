@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "fatal.h"
+#include "file_open.h"
 
 namespace {
 
@@ -75,29 +75,23 @@ static void reset(TextFile& f, const std::string& name) {
 
 void open_to_read(TextFile& f, const std::string& name) {
     reset(f, name);
-    f.fp = std::fopen(name.c_str(), "rb");
-    if (f.fp == nullptr) {
-        struct stat st;
-        fatal(stat(name.c_str(), &st) == 0 ? ErrorKind::open_failure : ErrorKind::file_not_found, name);
+    // A directory would pass for an empty file, a FIFO would hang the read and a device might
+    // never end: only a regular file is read.
+    switch (open_regular_to_read(name, f.fp)) {
+    case OpenOutcome::opened: return;
+    case OpenOutcome::missing: fatal(ErrorKind::file_not_found, name);
+    case OpenOutcome::refused: fatal(ErrorKind::open_failure, name);
     }
-#ifndef _WIN32
-    // A directory opens here and then fails every read, which would pass for an empty file;
-    // on Windows it cannot be opened at all. Refuse it as Windows does.
-    struct stat st;
-    if (fstat(fileno(f.fp), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f.fp);
-        f.fp = nullptr;
-        fatal(ErrorKind::open_failure, name);
-    }
-#endif
 }
 
 void open_to_replace(TextFile& f, const std::string& name) {
     reset(f, name);
     f.writing = true;
-    f.fp = std::fopen(name.c_str(), "wb");
+    f.fp = create_fresh(name);
     if (f.fp == nullptr) fatal(ErrorKind::open_failure, name);
-    std::setvbuf(f.fp, nullptr, _IOFBF, buffer_size);
+    // The buffer is ours: given none, the C library keeps its own size and ignores ours.
+    f.buf.resize(buffer_size);
+    std::setvbuf(f.fp, f.buf.data(), _IOFBF, buffer_size);
 }
 
 void close_file(TextFile& f) {

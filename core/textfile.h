@@ -30,9 +30,11 @@ struct TextFile {
     ~TextFile();
 };
 
-// Fatal (file not found) when the file does not exist.
+// Fatal (file not found) when the file does not exist, (open failure) when it cannot be read
+// or is no regular file once links are followed.
 void open_to_read(TextFile& f, const std::string& name);
-// Replaces or creates the file; fatal (open failure) when it cannot.
+// Creates the file afresh, removing whatever stood under the name first (a link is removed,
+// never written through); fatal (open failure) when it cannot.
 void open_to_replace(TextFile& f, const std::string& name);
 // Fatal (write failure) when what was written cannot be put on disk.
 void close_file(TextFile& f);

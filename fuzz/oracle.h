@@ -148,7 +148,7 @@ inline bool fatal_kind(ErrorKind k) {
     case ErrorKind::read_failure: case ErrorKind::console_end: case ErrorKind::text_end:
     case ErrorKind::unreadable_number: case ErrorKind::text_too_long:
     case ErrorKind::position_out_of_range: case ErrorKind::write_failure:
-    case ErrorKind::remove_failure: case ErrorKind::bad_setting:
+    case ErrorKind::remove_failure: case ErrorKind::bad_setting: case ErrorKind::folder_held:
         return true;
     case ErrorKind::no_charge_line: // the template analysis, before the text layer is reached
         return false;

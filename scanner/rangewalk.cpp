@@ -1,37 +1,21 @@
 // Rangewalk: prints J and J^2 on a grid of w.
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include "args.h"
+#include "broken_pipe.h"
 #include "console.h"
 #include "fatal.h"
 #include "fixedtext.h"
+#include "folder_lock.h"
 #include "job_processes.h"
 #include "jobs.h"
 #include "numread.h"
 #include "objective.h"
 #include "platform.h"
+#include "walk_check.h"
 
 namespace {
-
-// The walk ends only once the running sum passes WHIGH: refuse settings with which it never
-// would, before anything is evaluated.
-void check_walk(double WLOW, double WHIGH, double WSTEP) {
-    char text[160];
-    if (!std::isfinite(WLOW) || !std::isfinite(WHIGH)) {
-        std::snprintf(text, sizeof text, "bounds %.17g and %.17g are not finite numbers", WLOW,
-                      WHIGH);
-        fatal(ErrorKind::bad_setting, text);
-    }
-    if (!std::isfinite(WSTEP) || !(WSTEP > 0.0) || WLOW + WSTEP == WLOW ||
-        WHIGH + WSTEP == WHIGH) {
-        std::snprintf(text, sizeof text,
-                      "step %.17g is not a positive number large enough to advance w", WSTEP);
-        fatal(ErrorKind::bad_setting, text);
-    }
-}
 
 int rangewalk_main(int argc, char** argv) {
     write_f("(a)", " Rangewalk: A program for scanning w parameter of LC corrected DFT functional "
@@ -58,6 +42,8 @@ int rangewalk_main(int argc, char** argv) {
     RunSettings run;
     run.criterion = criterion_setting(std::getenv("RANGE_CRITERION"));
     run.multiplicities = multiplicity_setting(std::getenv("RANGE_MULTIPLICITIES"));
+    FolderLock folder;
+    hold_folder(folder);
 
     if (IVERB == 0) write_list({"Calculating, please wait..."});
 
@@ -68,6 +54,8 @@ int rangewalk_main(int argc, char** argv) {
     } while (!(WNOW > WHIGH));
 
     DELWORK(ISYS, criterion_jobs(run.criterion));
+    // The work is done and removed: a window left open at the prompt holds nothing.
+    release_lock(folder);
     prompt_exit(ISYS);
     return 0;
 }
@@ -77,6 +65,7 @@ int rangewalk_main(int argc, char** argv) {
 int main(int argc, char** argv) {
     // A time limit's SIGTERM or a Ctrl-C must not leave a job running behind the program.
     stop_jobs_on_signals("Rangewalk");
+    fail_writes_on_broken_pipe();
     try {
         return rangewalk_main(argc, argv);
     } catch (const FatalError& e) {

@@ -4,8 +4,10 @@
 
 #include "args.h"
 #include "brent.h"
+#include "broken_pipe.h"
 #include "console.h"
 #include "fixedtext.h"
+#include "folder_lock.h"
 #include "job_processes.h"
 #include "jobs.h"
 #include "jobs_at_once.h"
@@ -41,6 +43,8 @@ int rangefit_main(int argc, char** argv) {
     run.criterion = criterion_setting(std::getenv("RANGE_CRITERION"));
     run.multiplicities = multiplicity_setting(std::getenv("RANGE_MULTIPLICITIES"));
     run.at_once = jobs_at_once_setting();
+    FolderLock folder;
+    hold_folder(folder);
 
     write_f("(' Lower limit:',f6.3,'  Upper limit:',f6.3,'  Init w:',f6.3,'  Tol:',f8.5,/)",
             WLOW, WHIGH, WINIT, WTOL);
@@ -53,6 +57,7 @@ int rangefit_main(int argc, char** argv) {
           [&run](std::int32_t isys, double w) { return FUNC(isys, w, run); });
 
     DELWORK(ISYS, criterion_jobs(run.criterion));
+    release_lock(folder);
     write_list({});
     write_f("(' The final w:',f12.6,' Bohr^-1    J^2:',f20.10)", FINW, FINJ);
     prompt_exit(ISYS);
@@ -64,6 +69,7 @@ int rangefit_main(int argc, char** argv) {
 int main(int argc, char** argv) {
     // A time limit's SIGTERM or a Ctrl-C must not leave a job running behind the program.
     stop_jobs_on_signals("Rangefit");
+    fail_writes_on_broken_pipe();
     try {
         return rangefit_main(argc, argv);
     } catch (const FatalError& e) {
