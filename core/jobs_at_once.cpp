@@ -50,6 +50,9 @@ void run_jobs_at_once(const std::vector<Job>& jobs, bool echo, int at_once) {
                 const Job& job = jobs[next++];
                 if (echo) write_list({"Running: ", job.command});
                 remove_stale(listing_path(job));
+                // Our lines must be out before the job's, and a console that takes them no
+                // more ends the run before another job starts.
+                flush_console();
                 // A job that cannot be started is ignored as its exit status would be: its
                 // listing is missing when it is read.
                 start_job(job.command, job.folder);

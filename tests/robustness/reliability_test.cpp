@@ -191,35 +191,49 @@ TEST(BadConsole, UnwritableConsoleEndsTheRunAtOnceWithTheWriteFailure) {
     }
 }
 
-// The reader goes away while the second point's first job runs: the job's own echo line went
-// out, the next one cannot, and no further job starts.
+// The reader goes away while a job runs: the lines before it went out, the next one cannot,
+// and no further job starts. One after the other, the verbose scan's next echo line is that
+// line; with the tuner's jobs at once it is the result line, once the running jobs have ended.
 TEST(BadConsole, ReaderGoneMidRunEndsTheRunBeforeTheNextJob) {
-    Folder f;
-    put("template.gjf", TEMPLATE);
-    const std::string go = (f.DIR / ".go").string();
-    SPAWN s = walk({"0.1", "0.4", "0.1", "1"});
-    s.bin = own_g16(f, "case \"$(cat \"$1\")\" in *0200000000*)\n"
-                       "  while [ ! -e '" + go + "' ]; do sleep 0.02; done ;;\nesac");
-    s.out = STDOUT::PIPE;
-    Child c = start(s);
-    // Read until the first point's result line and the second point's first echo line are in.
-    std::string seen;
-    char buf[4096];
-    while (seen.find(" Running: g16 N.gjf N.out", seen.find(" w:")) == std::string::npos) {
-        ssize_t n = read(c.out, buf, sizeof buf);
-        if (n <= 0) break;
-        seen.append(buf, static_cast<std::size_t>(n));
+    struct Case {
+        const char* what;
+        SPAWN run;
+        int echoes;       // echo lines read before the reader goes
+        int jobs;         // jobs started in all
+    } cases[] = {
+        {"Rangewalk, verbose, at the second point's first job", walk({"0.1", "0.4", "0.1", "1"}), 4,
+         4},
+        {"Rangefit with RANGE_JOBS=3, at the first point's jobs", fit({"0.1", "0.3"}), 3, 3},
+    };
+    cases[1].run.env = {"RANGE_JOBS=3"};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        put("template.gjf", TEMPLATE);
+        const std::string go = (f.DIR / ".go").string();
+        // The jobs at w = 0.2 wait until the reader has gone.
+        c.run.bin = own_g16(f, "case \"$(cat \"$1\")\" in *0200000000*)\n"
+                               "  while [ ! -e '" + go + "' ]; do sleep 0.02; done ;;\nesac");
+        c.run.out = STDOUT::PIPE;
+        Child child = start(c.run);
+        std::string seen;
+        char buf[4096];
+        while (count(seen, " Running: ") < c.echoes) {
+            ssize_t n = read(child.out, buf, sizeof buf);
+            if (n <= 0) break;
+            seen.append(buf, static_cast<std::size_t>(n));
+        }
+        close(child.out);
+        put(go, "");
+        child.out = -1;
+        Result r = finish(child);
+        EXPECT_EQ(count(seen, " Running: "), c.echoes) << seen;
+        EXPECT_EQ(r.status, 11);
+        EXPECT_EQ(r.err, std::string(c.run.program == RANGEFIT_EXE ? "Rangefit: " : "Rangewalk: ") +
+                             WRITE_FAILURE);
+        EXPECT_EQ(jobs_run(f), c.jobs);
+        EXPECT_EQ(get("template.gjf"), TEMPLATE);
     }
-    close(c.out);
-    put(go, "");
-    Child gone = c;
-    gone.out = -1;
-    Result r = finish(gone);
-    EXPECT_EQ(count(seen, " w:"), 1) << seen;
-    EXPECT_EQ(r.status, 11);
-    EXPECT_EQ(r.err, "Rangewalk: " + WRITE_FAILURE);
-    EXPECT_EQ(jobs_run(f), 4) << "three jobs of the first point and the one that was running";
-    EXPECT_EQ(get("template.gjf"), TEMPLATE);
 }
 
 // ---- the folder held by a run -------------------------------------------------------------
