@@ -5,6 +5,10 @@
 #
 #   ./run-nwchem-example.sh            water, LC-wPBE/6-31G(d): about 2 minutes
 #   ./run-nwchem-example.sh so2        sulfur dioxide, LC-wPBE/6-31+G(d): about 15 minutes
+#   ./run-nwchem-example.sh no2        the NO2 radical (doublet), LC-wPBE/6-31+G(d): about 5 minutes
+#
+# The programs' settings pass through: "RANGE_CRITERION=ip ./run-nwchem-example.sh" tunes water
+# on the ionization condition alone.
 #
 # Rangefit's arguments may follow the example's name (e.g. "./run-nwchem-example.sh water 0.3 0.7").
 set -euo pipefail

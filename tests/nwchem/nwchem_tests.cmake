@@ -41,7 +41,7 @@ if(RANGE_NWCHEM_TESTS)
     RANGEWALK=$<TARGET_FILE:Rangewalk>
     EXAMPLES=${CMAKE_SOURCE_DIR}/examples
     DATA=${NWCHEM_TESTS_DIR}/data)
-  foreach(t real_failures real_evaluation real_tuning)
+  foreach(t real_failures real_evaluation real_radical real_tuning)
     add_test(NAME nwchem_${t} COMMAND env ${NWCHEM_TEST_ENV} bash ${NWCHEM_TESTS_DIR}/${t}.sh)
     set_tests_properties(nwchem_${t} PROPERTIES LABELS nwchem TIMEOUT 900)
   endforeach()
