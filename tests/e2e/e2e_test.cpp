@@ -51,9 +51,13 @@ struct Result {
 };
 
 Result run(const ProgramRun& r) {
-    fs::path dir = fs::temp_directory_path() / ("range-e2e-" + r.name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of its own: the same transcript may be run by two tests at once.
+    std::string pattern = (fs::temp_directory_path() / ("range-e2e-" + r.name + ".XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "no scratch folder " << pattern;
+        return {-1, "", "", {}};
+    }
+    fs::path dir = pattern;
     if (r.with_template) spill(dir / "template.gjf", r.template_text);
     spill(dir / ".stdin", r.stdin_text);
     std::string cmd = "cd '" + dir.string() + "' && PATH='" SUBSTITUTE_DIR "':\"$PATH\" " + r.env +
