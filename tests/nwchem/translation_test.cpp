@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "charge.h"
 #include "deck.h"
 #include "basis_table.h"
 #include "gaussian_deck.h"
@@ -284,12 +285,21 @@ TEST(NWChemInput, WaterNeutralAndCation) {
     EXPECT_EQ(in.find("odft"), std::string::npos);
 }
 
-// The decks that the deck writer makes from the example templates are all accepted.
+// The decks that the deck writer makes from the example templates are all accepted, each with
+// the charge and multiplicity of its system: the radical's from its "0 2" line.
 TEST(DeckWriter, ExampleTemplatesGiveThreeGoodDecks) {
     namespace fs = std::filesystem;
-    for (const char* example : {"water", "so2"}) {
-        SCOPED_TRACE(example);
-        fs::path tmpl = fs::path(EXAMPLES_DIR) / example / "template.gjf";
+    struct Example {
+        const char* name;
+        int charge[3], mult[3]; // N, N-1, N+1
+    } examples[] = {
+        {"water", {0, 1, -1}, {1, 2, 2}},
+        {"so2", {0, 1, -1}, {1, 2, 2}},
+        {"no2", {0, 1, -1}, {2, 1, 1}},
+    };
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.name);
+        fs::path tmpl = fs::path(EXAMPLES_DIR) / e.name / "template.gjf";
         ASSERT_TRUE(fs::exists(tmpl)) << tmpl;
         std::string name = (fs::temp_directory_path() / "g16nw-deckwriter-XXXXXX").string();
         ASSERT_NE(mkdtemp(name.data()), nullptr);
@@ -297,21 +307,18 @@ TEST(DeckWriter, ExampleTemplatesGiveThreeGoodDecks) {
         fs::path old = fs::current_path();
         fs::current_path(dir);
         fs::copy_file(tmpl, "template.gjf");
-        MAKEGJF(0.2835);
-        struct {
-            const char* name;
-            int charge, mult;
-        } decks[] = {{"N.gjf", 0, 1}, {"N-1.gjf", 1, 2}, {"N+1.gjf", -1, 2}};
-        for (auto& d : decks) {
-            std::ifstream in(d.name, std::ios::binary);
+        MAKEGJF(0.2835, analyse_template(MultiplicityOverride()));
+        const char* decks[] = {"N.gjf", "N-1.gjf", "N+1.gjf"};
+        for (int i = 0; i < 3; ++i) {
+            std::ifstream in(decks[i], std::ios::binary);
             std::stringstream s;
             s << in.rdbuf();
             ParsedDeck p = parse_deck(s.str());
-            EXPECT_TRUE(p.ok) << d.name << ": " << p.error;
+            EXPECT_TRUE(p.ok) << decks[i] << ": " << p.error;
             EXPECT_EQ(p.job.wcode, 2835);
-            EXPECT_EQ(p.job.charge, d.charge);
-            EXPECT_EQ(p.job.mult, d.mult);
-            EXPECT_EQ(p.job.unrestricted(), d.mult != 1);
+            EXPECT_EQ(p.job.charge, e.charge[i]) << decks[i];
+            EXPECT_EQ(p.job.mult, e.mult[i]) << decks[i];
+            EXPECT_EQ(p.job.unrestricted(), e.mult[i] != 1);
         }
         fs::current_path(old);
         fs::remove_all(dir);
