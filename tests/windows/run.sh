@@ -292,6 +292,43 @@ for deck in N.gjf N-1.gjf N+1.gjf; do
     fi
 done
 
+# ---- two runs in one folder ------------------------------------------------------------------
+
+# The first run holds the folder, a lock on a byte far past the end of template.gjf, while its
+# slow job runs; its own reads of the template go on. A second run started there ends at once
+# with status 14 and its one message, and the first ends as if it had been alone.
+name=held_first
+dir=$TMP/$name
+mkdir -p "$dir"
+cp "$TEMPLATE" "$dir/template.gjf"
+(
+    rc=0
+    cd "$dir" && G16_SUBSTITUTE_DELAY=4 "$WINE" "$BIN/Rangewalk.exe" 0.2 0.1 \
+        <<<"" >"$TMP/$name.out" 2>"$TMP/$name.err" || rc=$?
+    echo "$rc" >"$TMP/$name.rc"
+) &
+pid=$!
+for _ in $(seq 1 600); do
+    [ -e "$dir/N.gjf" ] || [ -e "$TMP/$name.rc" ] && break
+    sleep 0.1
+done
+rc=0
+(cd "$dir" && "$WINE" "$BIN/Rangewalk.exe" 0.5 0.5 <<<"" >"$TMP/held_second.out" \
+    2>"$TMP/held_second.err") || rc=$?
+wait "$pid" || true
+if [ "$rc" = 14 ] && [ "$(lf_copy "$TMP/held_second.err")" = \
+    "Rangewalk: error: folder in use: template.gjf is locked by another Rangefit or Rangewalk run in this folder" ]
+then
+    pass "held_second: a second run in the folder ends with status 14 and the folder-in-use message"
+else
+    fail "held_second: status $rc, error output:"
+    cat -A "$TMP/held_second.err" >&2
+fi
+expect_status $name 0
+same_as_golden rangewalk_0.2_0.1 "$TMP/$name.out"
+expect_no_stderr $name
+expect_cleaned $name
+
 # ---- the wait for Enter ----------------------------------------------------------------------
 
 # A double-clicked console window must stay open: after "Press Enter to exit" the program
