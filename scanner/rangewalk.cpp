@@ -10,10 +10,13 @@
 #include "folder_lock.h"
 #include "job_processes.h"
 #include "jobs.h"
+#include "jobs_at_once.h"
 #include "numread.h"
 #include "objective.h"
 #include "platform.h"
+#include "walk_at_once.h"
 #include "walk_check.h"
+#include "work_folders.h"
 
 namespace {
 
@@ -42,18 +45,26 @@ int rangewalk_main(int argc, char** argv) {
     RunSettings run;
     run.criterion = criterion_setting(std::getenv("RANGE_CRITERION"));
     run.multiplicities = multiplicity_setting(std::getenv("RANGE_MULTIPLICITIES"));
+    run.at_once = jobs_at_once_setting();
     FolderLock folder;
     hold_folder(folder);
+    // With points at once, the whole grid is counted before the first job, and no work folder
+    // it needs may exist yet (looked at while the folder is ours).
+    const long points = run.at_once > 1 ? count_points(WLOW, WHIGH, WSTEP) : 0;
+    if (run.at_once > 1) refuse_existing_work_folders(points);
 
     if (IVERB == 0) write_list({"Calculating, please wait..."});
 
-    double WNOW = WLOW;
-    do {
-        CALCJ(ISYS, IVERB, WNOW, run);
-        WNOW = WNOW + WSTEP; // a running sum: the rounding of the additions accumulates
-    } while (!(WNOW > WHIGH));
-
-    DELWORK(ISYS, criterion_jobs(run.criterion));
+    if (run.at_once > 1) {
+        walk_at_once(ISYS, IVERB, WLOW, WSTEP, points, run);
+    } else {
+        double WNOW = WLOW;
+        do {
+            CALCJ(ISYS, IVERB, WNOW, run);
+            WNOW = WNOW + WSTEP; // a running sum: the rounding of the additions accumulates
+        } while (!(WNOW > WHIGH));
+        DELWORK(ISYS, criterion_jobs(run.criterion));
+    }
     // The work is done and removed: a window left open at the prompt holds nothing.
     release_lock(folder);
     prompt_exit(ISYS);

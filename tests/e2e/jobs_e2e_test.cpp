@@ -100,6 +100,8 @@ TEST(Signals, StopEveryJobTreeThenEndWith128PlusTheSignal) {
         {RANGEFIT_EXE, SIGINT, "SIGINT", "1", 1},
         {RANGEWALK_EXE, SIGHUP, "SIGHUP", "", 1},
         {RANGEFIT_EXE, SIGTERM, "SIGTERM", "3", 3},
+        {RANGEWALK_EXE, SIGTERM, "SIGTERM", "3", 3},
+        {RANGEWALK_EXE, SIGINT, "SIGINT", "57", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.name + " RANGE_JOBS=" + c.jobs);
@@ -206,7 +208,7 @@ TEST(RangeJobsSetting, RefusedValuesEndTheRunBeforeAnyDeck) {
     const char* refused[] = {"0", "-1", "abc", "4097", " 3", "3 ", "2.5", "1e3", "+2",
                              "99999999999999999999"};
     for (const char* value : refused) {
-        for (const char* program : {RANGEFIT_EXE}) {
+        for (const char* program : {RANGEFIT_EXE, RANGEWALK_EXE}) {
             SCOPED_TRACE(std::string(program) + " RANGE_JOBS=\"" + value + "\"");
             Work w;
             Outcome o = run_program(w.dir, program, {"0.1", "0.3", "0.1"},
@@ -245,6 +247,193 @@ TEST(RangeJobsSetting, EmptyOneAndTheLargestAreTaken) {
             EXPECT_GT(most_at_once(log), 1);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The transcript of a run with the Unix command forms: the golden one of the Windows forms
+// with the job lines in their Unix form and no wait for Enter at the end.
+std::string unix_transcript(const std::string& windows) {
+    std::istringstream in(windows);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        const std::string run = " Running: g16 ";
+        if (line.rfind(run, 0) == 0) {
+            std::istringstream words(line.substr(run.size()));
+            std::string deck, listing;
+            words >> deck >> listing;
+            line = run + "< " + deck + " > " + listing;
+        }
+        if (line == " Press Enter to exit") continue;
+        out += line + "\n";
+    }
+    return out;
+}
+
+TEST(RangewalkAtOnce, TranscriptsEqualTheSerialGoldensWithEachPointInItsOwnFolder) {
+    struct Case {
+        const char* golden;
+        const char* program;
+        bool unix_forms;
+        std::vector<std::string> args;
+        const char* jobs;
+        const char* criterion;
+        int points, jobs_per_point, most;
+    } cases[] = {
+        {"rangewalk_0.1_0.5_0.1", RANGEWALK_EXE, false, {"0.1", "0.5", "0.1"}, "3", "", 5, 3, 3},
+        {"rangewalk_verbose1", RANGEWALK_EXE, false, {"0.1", "0.3", "0.1", "1"}, "3", "", 2, 3, 3},
+        {"rangewalk_verbose1", RANGEWALK_EXE, false, {"0.1", "0.3", "0.1", "1"}, "2", "", 2, 3, 2},
+        {"rangewalk_noargs", RANGEWALK_EXE, false, {}, "57", "", 19, 3, 57},
+        {"rangewalk_verbose2", RANGEWALK_EXE, false, {"0.1", "0.3", "0.1", "2"}, "57", "", 2, 3, 6},
+        {"rangewalk_0.2_0.1", RANGEWALK_EXE, false, {"0.2", "0.1"}, "57", "", 1, 3, 3},
+        {"rangewalk_ip_verbose1", RANGEWALK_EXE, false, {"0.1", "0.3", "0.1", "1"}, "3", "ip", 2, 2, 3},
+#ifdef RANGEWALK_UNIX_EXE
+        {"rangewalk_verbose1", RANGEWALK_UNIX_EXE, true, {"0.1", "0.3", "0.1", "1"}, "3", "", 2, 3, 3},
+        {"rangewalk_noargs", RANGEWALK_UNIX_EXE, true, {}, "57", "", 19, 3, 57},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.golden) + " RANGE_JOBS=" + c.jobs + (c.unix_forms ? " unix" : ""));
+        Work w;
+        std::vector<std::string> env = w.env(c.jobs, "0.2");
+        env.push_back(std::string("RANGE_CRITERION=") + c.criterion);
+        Outcome o = run_program(w.dir, c.program, c.args, env, SUBSTITUTES);
+        std::string golden = slurp(GOLDEN + "/" + c.golden + ".txt");
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.out, c.unix_forms ? unix_transcript(golden) : golden);
+        EXPECT_EQ(entries(w.dir), ONLY_TEMPLATE) << "every work folder is gone";
+
+        std::vector<LogLine> log = read_log(w.log);
+        EXPECT_EQ(log.size(), 2u * c.points * c.jobs_per_point);
+        EXPECT_EQ(most_at_once(log), c.most) << slurp(w.log);
+        // Each point's jobs ran in a folder of its own inside the working folder, and no job
+        // ran in the working folder itself.
+        std::map<std::string, std::string> folder_of; // w's code -> folder
+        std::map<std::string, int> jobs_in;          // folder -> jobs
+        for (const LogLine& l : log) {
+            if (l.what != "start") continue;
+            EXPECT_EQ(fs::path(l.folder).parent_path(), w.dir) << l.folder;
+            EXPECT_EQ(fs::path(l.folder).filename().string().rfind("rangewalk-point-", 0), 0u)
+                << l.folder;
+            auto [at, fresh] = folder_of.emplace(l.code, l.folder);
+            EXPECT_EQ(at->second, l.folder) << "one folder per point";
+            ++jobs_in[l.folder];
+        }
+        EXPECT_EQ(static_cast<int>(jobs_in.size()), c.points);
+        for (const auto& [folder, n] : jobs_in) EXPECT_EQ(n, c.jobs_per_point) << folder;
+    }
+}
+
+// A g16 that takes 30 s in the work folders of points 4 and 5 and 0.2 s elsewhere: a failure
+// at point 3 finds the later points' jobs still running.
+struct SlowLaterPoints {
+    Scratch scratch;
+    fs::path bin;
+    SlowLaterPoints() {
+        bin = scratch.dir / "bin";
+        fs::create_directories(bin);
+        spill(bin / "g16", "#!/bin/sh\ncase \"$(pwd)\" in *point-4|*point-5) "
+                           "G16_SUBSTITUTE_DELAY=30; export G16_SUBSTITUTE_DELAY;; esac\n"
+                           "exec '" + SUBSTITUTES + "/g16' \"$@\"\n");
+        fs::permissions(bin / "g16", fs::perms::owner_all);
+    }
+    std::string path_first() const { return bin.string() + ":" + SUBSTITUTES; }
+};
+
+TEST(RangewalkAtOnce, FailingPointInTheMiddleEndsAsOneAfterTheOther) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> fail; // the substitute's failure at w = 0.3, point 3 of 5
+        int status;
+    } cases[] = {
+        {"no SCF Done in N-1.out", {"G16SUB_FAIL=noscf", "G16SUB_FAIL_DECK=N-1"}, 4},
+        {"no N.out", {"G16SUB_FAIL=nolisting", "G16SUB_FAIL_DECK=N"}, 2},
+        {"no eigenvalues in N+1.out", {"G16SUB_FAIL=nohomo", "G16SUB_FAIL_DECK=N+1"}, 4},
+    };
+    for (const Case& c : cases) {
+        for (const char* verbosity : {"0", "1"}) {
+            SCOPED_TRACE(std::string(c.what) + ", verbosity " + verbosity);
+            SlowLaterPoints g16;
+            std::vector<std::string> args = {"0.1", "0.5", "0.1", verbosity};
+            std::vector<std::string> env = c.fail;
+            env.push_back("G16SUB_FAIL_CODE=03000");
+
+            Work serial;
+            std::vector<std::string> serial_env = env;
+            serial_env.push_back("RANGE_JOBS=");
+            Outcome one = run_program(serial.dir, RANGEWALK_EXE, args, serial_env, g16.path_first());
+
+            Work at_once;
+            std::vector<std::string> at_once_env = at_once.env("57", "0.2");
+            at_once_env.insert(at_once_env.end(), env.begin(), env.end());
+            Outcome many = run_program(at_once.dir, RANGEWALK_EXE, args, at_once_env, g16.path_first());
+
+            EXPECT_EQ(one.status, c.status) << one.err;
+            EXPECT_EQ(many.status, one.status);
+            EXPECT_EQ(many.out, one.out);
+            EXPECT_EQ(many.err, one.err);
+            EXPECT_EQ(entries(at_once.dir), entries(serial.dir)) << "the failing point's files";
+            for (const std::string& f : entries(serial.dir))
+                EXPECT_EQ(slurp(at_once.dir / f), slurp(serial.dir / f)) << f;
+
+            std::vector<LogLine> log = read_log(at_once.log);
+            int later = 0;
+            for (const LogLine& l : log) {
+                if (l.what == "start" && (l.code == "04000" || l.code == "05000")) ++later;
+                EXPECT_TRUE(wait_until(2, [&] { return !process_runs(l.pid); }))
+                    << "job " << l.pid << " still runs";
+            }
+            EXPECT_GT(later, 0) << "later points had started";
+            for (const LogLine& l : log) {
+                EXPECT_FALSE(l.what == "end" && (l.code == "04000" || l.code == "05000"))
+                    << "a later point's job was stopped, not waited for";
+            }
+        }
+    }
+}
+
+TEST(RangewalkAtOnce, ExistingWorkFolderIsNeverReusedTheRunRefusesToStart) {
+    Work w;
+    fs::create_directory(w.dir / "rangewalk-point-2");
+    spill(w.dir / "rangewalk-point-2" / "mine.txt", "keep");
+    fs::create_directory(w.dir / "rangewalk-point-3"); // beyond the two points: not in the way
+    Outcome o = run_program(w.dir, RANGEWALK_EXE, {"0.1", "0.3", "0.1"}, w.env("3", "0"), SUBSTITUTES);
+    EXPECT_EQ(o.status, 13);
+    EXPECT_EQ(o.err, "Rangewalk: error: bad setting: RANGE_JOBS needs the work folder "
+                     "\"rangewalk-point-2\", which exists already (left by an earlier run?): it "
+                     "is never reused or deleted; remove it, or run without RANGE_JOBS\n");
+    EXPECT_EQ(o.out.find("Calculating"), std::string::npos);
+    EXPECT_EQ(entries(w.dir),
+              (std::vector<std::string>{"rangewalk-point-2", "rangewalk-point-3", "template.gjf"}));
+    EXPECT_EQ(entries(w.dir / "rangewalk-point-2"), std::vector<std::string>{"mine.txt"});
+    EXPECT_FALSE(fs::exists(w.log)) << "no job";
+
+    // Without the folder in the way the same run goes, and leaves the other folder alone.
+    fs::remove_all(w.dir / "rangewalk-point-2");
+    o = run_program(w.dir, RANGEWALK_EXE, {"0.1", "0.3", "0.1"}, w.env("3", "0"), SUBSTITUTES);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(entries(w.dir), (std::vector<std::string>{"rangewalk-point-3", "template.gjf"}));
+}
+
+TEST(RangewalkAtOnce, WhatTheCleanUpLeavesInAFolderMovesUpTheLastPointWinning) {
+    // A g16 that also writes a checkpoint named after no deck, as %chk=water.chk would.
+    Work w;
+    Scratch bin;
+    spill(bin.dir / "g16", "#!/bin/sh\npwd > water.chk\nexec '" + SUBSTITUTES + "/g16' \"$@\"\n");
+    fs::permissions(bin.dir / "g16", fs::perms::owner_all);
+    std::string path = bin.dir.string() + ":" + SUBSTITUTES;
+    Outcome o = run_program(w.dir, RANGEWALK_EXE, {"0.1", "0.5", "0.1"}, w.env("3", "0"), path);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, slurp(GOLDEN + "/rangewalk_0.1_0.5_0.1.txt"));
+    EXPECT_EQ(entries(w.dir), (std::vector<std::string>{"template.gjf", "water.chk"}));
+    EXPECT_EQ(slurp(w.dir / "water.chk"), (w.dir / "rangewalk-point-5").string() + "\n");
+
+    Work serial;
+    o = run_program(serial.dir, RANGEWALK_EXE, {"0.1", "0.5", "0.1"}, {}, path);
+    EXPECT_EQ(entries(serial.dir), entries(w.dir)) << "as one point after the other leaves it";
 }
 
 } // namespace

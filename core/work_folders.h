@@ -1,0 +1,33 @@
+// Work folders: a scan that evaluates points at once gives each point a folder of its own
+// inside the working folder, for its decks, jobs and listings.
+#pragma once
+
+#include <string>
+
+// The work folder of point k (1 for the first): "rangewalk-point-<k>".
+std::string work_folder_name(long k);
+
+// Fatal (bad setting) naming the first entry of the working folder that bears the name of one
+// of the work folders of points 1 to count: such a folder is never reused or deleted.
+void refuse_existing_work_folders(long count);
+
+// Creates the folder; fatal (open failure) when it cannot, or when it exists already.
+void make_work_folder(const std::string& name);
+
+// Moves each entry of the folder up into the working folder, where it replaces what bears its
+// name (but never template.gjf, nor a work folder), then removes the folder with whatever
+// could not be moved. Never fails: a folder that cannot be removed stays.
+void empty_work_folder_up(const std::string& name);
+
+// Removes the folder and everything in it; never fails.
+void remove_work_folder(const std::string& name);
+
+// While the object lives, the working directory is the given folder; the earlier one comes
+// back when it goes, also when a fatal error passes through.
+struct InFolder {
+    std::string before;
+    explicit InFolder(const std::string& folder);
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+    ~InFolder();
+};

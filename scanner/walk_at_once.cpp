@@ -1,0 +1,176 @@
+#include "walk_at_once.h"
+
+#include <deque>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "charge.h"
+#include "console.h"
+#include "criterion.h"
+#include "deck.h"
+#include "job_processes.h"
+#include "jobs.h"
+#include "jobs_at_once.h"
+#include "work_folders.h"
+
+namespace {
+
+// One grid point on its way: decks, jobs, listings.
+struct Point {
+    long k = 0;              // 1 for the first point
+    double w = 0.0;
+    std::string folder;
+    std::vector<Job> jobs;
+    std::size_t next_job = 0; // the next of jobs to start
+    int running = 0;
+    std::exception_ptr failure; // what ended its decks or a job's start, thrown in its turn
+};
+
+bool done(const Point& p) {
+    return p.failure || (p.next_job == p.jobs.size() && p.running == 0);
+}
+
+// The point's lines, as CALCJ prints them one point after the other: its "Running:" lines
+// when verbose, then what reading its listings prints, then its result lines.
+void print_point(const Point& p, std::int32_t IVERB, Criterion criterion) {
+    if (p.failure) std::rethrow_exception(p.failure);
+    if (IVERB == 1) {
+        for (const Job& job : p.jobs) write_list({"Running: ", job.command});
+    }
+    JPoint P;
+    {
+        // Read in the folder, so that every message names a listing as one point after the
+        // other names it.
+        InFolder in(p.folder);
+        P = read_listings(criterion);
+    }
+    print_calcj(IVERB, p.w, P);
+}
+
+struct Walk {
+    std::int32_t ISYS;
+    RunSettings& run;
+    std::deque<Point> open;            // begun and not yet printed, in grid order
+    std::map<long, long> owner;        // job id -> its point's k
+    long begun = 0;
+    bool stop_beginning = false;       // a point has failed: one after the other never gets further
+
+    Point& point(long k) { return open[static_cast<std::size_t>(k - open.front().k)]; }
+
+    // Starts the point's next job; a failure before it starts ends the point.
+    void start_next(Point& p) {
+        const Job& job = p.jobs[p.next_job++];
+        try {
+            remove_stale(listing_path(job));
+        } catch (const FatalError&) {
+            p.failure = std::current_exception();
+            p.next_job = p.jobs.size();
+            stop_beginning = true;
+            return;
+        }
+        // Our lines must be out before the job's, and a console that takes them no more ends
+        // the run before another job starts.
+        flush_console();
+        // A job that cannot be started counts as one that wrote no listing.
+        long id = start_job(job.command, job.folder);
+        if (id < 0) return;
+        ++p.running;
+        owner[id] = p.k;
+    }
+
+    // Writes the next point's decks into its new work folder.
+    void begin(double w) {
+        Point p;
+        p.k = ++begun;
+        p.w = w;
+        p.folder = work_folder_name(p.k);
+        try {
+            make_work_folder(p.folder);
+            if (!run.template_analysed) {
+                run.charge = analyse_template(run.multiplicities);
+                run.template_analysed = true;
+            }
+            const int jobs = criterion_jobs(run.criterion);
+            MAKEGJF(w, run.charge, jobs, p.folder);
+            p.jobs = point_jobs(ISYS, p.folder);
+            p.jobs.resize(static_cast<std::size_t>(jobs));
+        } catch (const FatalError&) {
+            p.failure = std::current_exception();
+            stop_beginning = true;
+        }
+        open.push_back(p);
+    }
+
+    // Starts jobs while there is room, the earliest points' first, beginning new points when
+    // every begun point's jobs are started.
+    void fill(double& WNOW, double WSTEP, long points) {
+        for (Point& p : open) {
+            while (p.next_job < p.jobs.size() && running_jobs() < run.at_once) start_next(p);
+        }
+        while (running_jobs() < run.at_once && begun < points && !stop_beginning) {
+            begin(WNOW);
+            WNOW = WNOW + WSTEP; // the running sum, as one point after the other adds it
+            Point& p = open.back();
+            while (p.next_job < p.jobs.size() && running_jobs() < run.at_once) start_next(p);
+        }
+    }
+
+    // After a failure: no job runs, no work folder stays, and the failing point's files are
+    // where one point after the other would have left them.
+    void tidy_after_failure() {
+        stop_all_jobs();
+        long failing = open.empty() ? 0 : open.front().k;
+        for (long k = 1; k <= begun; ++k)
+            if (k != failing) remove_work_folder(work_folder_name(k));
+        if (failing != 0) empty_work_folder_up(work_folder_name(failing));
+    }
+};
+
+} // namespace
+
+long count_points(double WLOW, double WHIGH, double WSTEP) {
+    long n = 0;
+    double WNOW = WLOW;
+    do {
+        ++n;
+        WNOW = WNOW + WSTEP;
+    } while (!(WNOW > WHIGH));
+    return n;
+}
+
+void walk_at_once(std::int32_t ISYS, std::int32_t IVERB, double WLOW, double WSTEP, long points,
+                  RunSettings& run) {
+    Walk walk{ISYS, run, {}, {}, 0, false};
+    double WNOW = WLOW;
+    long printed = 0;
+    try {
+        while (printed < points) {
+            walk.fill(WNOW, WSTEP, points);
+            while (!walk.open.empty() && done(walk.open.front())) {
+                print_point(walk.open.front(), IVERB, run.criterion);
+                walk.open.pop_front();
+                ++printed;
+            }
+            if (printed == points) break;
+            int status = 0;
+            long id = wait_any_job(status);
+            if (id < 0) continue; // nothing runs: the next fill starts what is left
+            auto it = walk.owner.find(id);
+            if (it == walk.owner.end()) continue;
+            --walk.point(it->second).running;
+            walk.owner.erase(it);
+        }
+    } catch (...) {
+        walk.tidy_after_failure();
+        throw;
+    }
+    // The clean-up, folder by folder in grid order, so that what the last point leaves wins.
+    const char* clean = clean_command(ISYS, criterion_jobs(run.criterion));
+    for (long k = 1; k <= points; ++k) {
+        std::string folder = work_folder_name(k);
+        run_command(clean, folder);
+        empty_work_folder_up(folder);
+    }
+}
