@@ -1,5 +1,6 @@
 # What `cmake --install` and the packages put where (GNU layout under the prefix):
-#   bin/                          Rangefit, Rangewalk, range-report, g16-nwchem, plot-scan
+#   bin/                          Rangefit, Rangewalk, range-report, g16-nwchem, plot-scan,
+#                                 g16-srun (its rule beside it, in tools/CMakeLists.txt)
 #   libexec/rangefit/             the substitutes for g16 and del (model values, no chemistry)
 #   libexec/rangefit/nwchem/g16   a link to bin/g16-nwchem
 #   share/doc/rangefit/           README.md, docs/, examples/

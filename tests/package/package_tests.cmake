@@ -6,6 +6,8 @@ foreach(tool range-report g16-nwchem plot-scan)
     list(APPEND PACKAGE_PROGRAMS ${tool})
   endif()
 endforeach()
+# A script, installed by tools/CMakeLists.txt.
+list(APPEND PACKAGE_PROGRAMS g16-srun)
 if(RANGE_UNIX_COMMANDS)
   set(PACKAGE_FORMS unix)
 else()
