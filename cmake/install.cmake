@@ -6,7 +6,9 @@
 #   share/doc/rangefit/           README.md, docs/, examples/
 # The substitutes and the g16 link stay out of bin/: a `g16` on the system PATH would stand in
 # for the real Gaussian 16 of every user. Put one of the libexec folders first on PATH instead.
-# Included at the end of the top CMakeLists.txt, when every target is defined.
+# Included at the end of the top CMakeLists.txt, when every target is defined. The package tests
+# hold bin/ to the list in tests/package/package_tests.cmake: whatever else installs into bin/
+# is named there too.
 set(CMAKE_INSTALL_DOCDIR share/doc/rangefit CACHE PATH "Documentation: README, docs, examples")
 include(GNUInstallDirs)
 set(RANGE_INSTALL_LIBEXECDIR ${CMAKE_INSTALL_LIBEXECDIR}/rangefit)
