@@ -245,6 +245,37 @@ for case in "rangewalk_ip_verbose1 Rangewalk 0.1 0.3 0.1 1" "rangefit_ip_noargs 
     expect_cleaned "$name"
 done
 
+# Jobs at once (RANGE_JOBS=3): one cmd.exe /c per job, waited for together. The transcripts are
+# the golden ones; the substitute's job log (0.3 s a job) shows three jobs running at a time,
+# and for the scan each point's jobs in a work folder of its own, all gone afterwards.
+for case in "rangewalk_noargs Rangewalk" "rangewalk_verbose1 Rangewalk 0.1 0.3 0.1 1" \
+    "rangefit_noargs Rangefit"; do
+    read -r -a words <<<"$case"
+    golden=${words[0]}
+    name=jobs3_$golden
+    run_case "$name" "${words[1]}" $'\n' RANGE_JOBS=3 G16_SUBSTITUTE_DELAY=0.3 \
+        "G16_SUBSTITUTE_LOG=$(winpath "$TMP/$name.log")" -- "${words[@]:2}"
+    expect_status "$name" 0
+    same_as_golden "$golden" "$TMP/$name.out"
+    expect_crlf_console "$name"
+    expect_no_stderr "$name"
+    expect_cleaned "$name"
+    most=$(tr -d '\r' <"$TMP/$name.log" |
+        awk '{ n += ($1 == "start") ? 1 : -1; if (n > m) m = n } END { print m + 0 }')
+    if [ "$most" = 3 ]; then pass "$name: three jobs ran at once"
+    else fail "$name: at most $most jobs ran at once, expected 3"; fi
+    if [ "${words[1]}" = Rangewalk ]; then
+        outside=$(tr -d '\r' <"$TMP/$name.log" | grep -vc 'rangewalk-point-[0-9]*$' || true)
+        folders=$(tr -d '\r' <"$TMP/$name.log" | awk '{ print $NF }' | sort -u | wc -l)
+        points=$(grep -c ' w:' "$TMP/$name.out")
+        if [ "$outside" = 0 ] && [ "$folders" = "$points" ]; then
+            pass "$name: each of the $points points ran its jobs in a work folder of its own"
+        else
+            fail "$name: $outside jobs outside the work folders, $folders folders for $points points"
+        fi
+    fi
+done
+
 # A criterion refused before any evaluation: the bad-setting status and its one message.
 name=rangewalk_bad_setting
 run_case $name Rangewalk $'\n' RANGE_CRITERION=IP -- 0.1 0.3 0.1
