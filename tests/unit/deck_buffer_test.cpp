@@ -33,9 +33,9 @@ TEST(DeckBuffer, EachDeckGoesOutIn64KiBPieces) {
     MAKEGJF(0.2);
     long long calls = write_calls() - before;
     // Three decks of about 640 KiB: some ten full buffers each and a last part, against 160 and
-    // more in 4 KiB pieces.
+    // more in 4 KiB pieces; a few calls of the run-time's own (a sanitizer's) may come between.
     long long deck = static_cast<long long>(get_file("N.gjf").size());
     long long pieces = (deck + 65535) / 65536;
     EXPECT_GE(deck, 640 * 1024);
-    EXPECT_LE(calls, 3 * pieces) << "write calls for three decks of " << deck << " bytes";
+    EXPECT_LE(calls, 3 * pieces + 8) << "write calls for three decks of " << deck << " bytes";
 }
