@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "charge.h"
 #include "deck.h"
 #include "oracle.h"
 #include "scratch.h"
@@ -89,6 +90,54 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::string expect = is_neutral_charge_line(line)
                                      ? CHARGE[k]
                                      : std::string(oracle::cut_blanks(line));
+            CONTRACT(got[i] == expect, "%s line %zu is \"%s\", want \"%s\"", DECKS[k], i + 1,
+                     got[i].c_str(), expect.c_str());
+        }
+    }
+
+    // The template as the programs take it: today's rule when a line is "0 1"; else the one
+    // line where Gaussian reads the charge, which must be "q m", and nothing else changes.
+    bool neutral = false;
+    for (const std::string& r : want)
+        if (r.find('#') == std::string::npos && is_neutral_charge_line(r)) neutral = true;
+    ChargePlan plan;
+    try {
+        plan = analyse_template(MultiplicityOverride());
+    } catch (const FatalError& e) {
+        CONTRACT(e.kind == ErrorKind::no_charge_line, "the analysis failed: %s", e.what());
+        CONTRACT(!neutral, "a template with a \"0 1\" line was refused");
+        return 0;
+    }
+    CONTRACT(plan.neutral_rule == neutral, "the plan's rule is %d for a template with%s \"0 1\"",
+             plan.neutral_rule ? 1 : 0, neutral ? "" : "out");
+    if (plan.neutral_rule) return 0;
+    CONTRACT(plan.line >= 1 && plan.line <= want.size(), "charge line %zu of %zu", plan.line,
+             want.size());
+    long q = 0;
+    long m = 0;
+    CONTRACT(read_two_integers(want[plan.line - 1], q, m) && m >= 1,
+             "line %zu, \"%s\", taken as the charge line", plan.line, want[plan.line - 1].c_str());
+    const long n = m == 1 ? 2 : m - 1;
+    const std::string charge[3] = {std::to_string(q) + " " + std::to_string(m),
+                                   std::to_string(q + 1) + " " + std::to_string(n),
+                                   std::to_string(q - 1) + " " + std::to_string(n)};
+    std::vector<std::string> before[3];
+    for (int k = 0; k < 3; ++k) {
+        bool unterminated = false;
+        before[k] = deck_lines(get_bytes(DECKS[k]), unterminated);
+    }
+    try {
+        MAKEGJF(w, plan);
+    } catch (const FatalError& e) {
+        CONTRACT(false, "a planned template failed: %s", e.what());
+    }
+    for (int k = 0; k < 3; ++k) {
+        bool unterminated = false;
+        std::vector<std::string> got = deck_lines(get_bytes(DECKS[k]), unterminated);
+        CONTRACT(got.size() == before[k].size(), "%s has %zu lines, not %zu", DECKS[k],
+                 got.size(), before[k].size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const std::string& expect = i + 1 == plan.line ? charge[k] : before[k][i];
             CONTRACT(got[i] == expect, "%s line %zu is \"%s\", want \"%s\"", DECKS[k], i + 1,
                      got[i].c_str(), expect.c_str());
         }
