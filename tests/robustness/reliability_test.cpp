@@ -199,13 +199,17 @@ TEST(BadConsole, ReaderGoneMidRunEndsTheRunBeforeTheNextJob) {
         const char* what;
         SPAWN run;
         int echoes;       // echo lines read before the reader goes
-        int jobs;         // jobs started in all
+        int jobs;         // jobs started in all; -1: not looked at
     } cases[] = {
         {"Rangewalk, verbose, at the second point's first job", walk({"0.1", "0.4", "0.1", "1"}), 4,
          4},
         {"Rangefit with RANGE_JOBS=3, at the first point's jobs", fit({"0.1", "0.3"}), 3, 3},
+        // Points at once: the first point's lines are printed while the second's jobs wait;
+        // how many of the third point's jobs had begun by then is the runner's affair.
+        {"Rangewalk, verbose, with RANGE_JOBS=3", walk({"0.1", "0.4", "0.1", "1"}), 3, -1},
     };
     cases[1].run.env = {"RANGE_JOBS=3"};
+    cases[2].run.env = {"RANGE_JOBS=3"};
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         Folder f;
@@ -231,7 +235,9 @@ TEST(BadConsole, ReaderGoneMidRunEndsTheRunBeforeTheNextJob) {
         EXPECT_EQ(r.status, 11);
         EXPECT_EQ(r.err, std::string(c.run.program == RANGEFIT_EXE ? "Rangefit: " : "Rangewalk: ") +
                              WRITE_FAILURE);
-        EXPECT_EQ(jobs_run(f), c.jobs);
+        if (c.jobs >= 0) {
+            EXPECT_EQ(jobs_run(f), c.jobs);
+        }
         EXPECT_EQ(get("template.gjf"), TEMPLATE);
     }
 }
