@@ -68,6 +68,24 @@ rm -f deck.log
 grep -q "cannot open missing.gjf" err.txt || fail "missing deck: message"
 grep -q "Error termination" missing.out || fail "missing deck: no error listing"
 
+# SCF=XQC: an NWChem whose ordinary SCF does not converge runs again with cgmin. A stand-in for
+# NWChem replays stored outputs: not converged unless its input asks for cgmin.
+DATA=$2
+cat > fake-nwchem <<FAKE
+#!/bin/sh
+if grep -q '^  cgmin' "\$1"; then cat "$DATA/water_w3000_q0_m1.nwo"; else cat "$DATA/water_w3000_maxcycle3_q-1_m2.nwo"; exit 1; fi
+FAKE
+chmod +x fake-nwchem
+deck "# LC-wPBE/6-31G(d) SCF=XQC$iop" > deck.gjf
+G16_NWCHEM_EXE=$work/fake-nwchem "$ADAPTER" deck.gjf deck.out 2>err.txt || fail "XQC: exit $?: $(cat err.txt)"
+grep -q "SCF Done:" deck.out || fail "XQC: no SCF Done after the second run"
+grep -q "run again with its quadratically convergent minimiser (cgmin)" deck.out || fail "XQC: the listing does not say it ran again"
+grep -q "^     cgmin$" deck.out || fail "XQC: the listing's NWChem input is not the second run's"
+deck "# LC-wPBE/6-31G(d)$iop" > deck.gjf
+G16_NWCHEM_EXE=$work/fake-nwchem "$ADAPTER" deck.gjf deck.out 2>err.txt && fail "no XQC: exited 0"
+grep -q "did not converge" err.txt || fail "no XQC: message: $(cat err.txt)"
+rm -f fake-nwchem deck.out
+
 # The translation alone.
 deck "# LC-wPBE/6-31G(d)$iop" > deck.gjf
 "$ADAPTER" --nwchem-input deck.gjf > nw.txt || fail "--nwchem-input exited non-zero"

@@ -96,6 +96,21 @@ TEST(NWChemOutput, NotConverged) {
     EXPECT_NE(why.find("did not converge"), std::string::npos) << why;
 }
 
+// The cycles of NWChem's conjugate-gradient minimiser (SCF=QC) stand in a table of their own.
+TEST(NWChemOutput, MinimiserCycles) {
+    const std::string out =
+        "              iter       energy          gnorm     gmax       time\n"
+        "             ----- ------------------- --------- --------- --------\n"
+        "                 1      -76.3096297975  9.22D-01  3.59D-01      0.3\n"
+        "                10      -76.3478402806  3.76D-06  1.49D-06      4.8\n"
+        "\n"
+        "         Total DFT energy =      -76.347840280640\n"
+        "                99 bottles\n";
+    NwchemResult r = parse_nwchem_output(out);
+    EXPECT_EQ(r.cycles, 10);
+    EXPECT_DOUBLE_EQ(r.energy, -76.347840280640);
+}
+
 TEST(NWChemOutput, ErrorBoxAndNothingElse) {
     const std::string out =
         " Northwest Computational Chemistry Package (NWChem) 7.0.2\n"

@@ -31,6 +31,11 @@ add_test(NAME nwchem_adapter_refusals
           $<TARGET_FILE:g16-nwchem> ${NWCHEM_TESTS_DIR}/data)
 set_tests_properties(nwchem_adapter_refusals PROPERTIES LABELS nwchem-unit TIMEOUT 60)
 
+# The table of route lines, on --nwchem-input.
+add_test(NAME nwchem_route_table
+  COMMAND bash ${NWCHEM_TESTS_DIR}/route_table.sh $<TARGET_FILE:g16-nwchem> ${NWCHEM_TESTS_DIR}/data)
+set_tests_properties(nwchem_route_table PROPERTIES LABELS nwchem-unit TIMEOUT 60)
+
 if(RANGE_NWCHEM_TESTS)
   if(NOT RANGE_UNIX_COMMANDS)
     message(FATAL_ERROR "RANGE_NWCHEM_TESTS needs RANGE_UNIX_COMMANDS=ON")
@@ -41,7 +46,7 @@ if(RANGE_NWCHEM_TESTS)
     RANGEWALK=$<TARGET_FILE:Rangewalk>
     EXAMPLES=${CMAKE_SOURCE_DIR}/examples
     DATA=${NWCHEM_TESTS_DIR}/data)
-  foreach(t real_failures real_evaluation real_radical real_tuning)
+  foreach(t real_failures real_evaluation real_radical real_tuning real_route_options)
     add_test(NAME nwchem_${t} COMMAND env ${NWCHEM_TEST_ENV} bash ${NWCHEM_TESTS_DIR}/${t}.sh)
     set_tests_properties(nwchem_${t} PROPERTIES LABELS nwchem TIMEOUT 900)
   endforeach()

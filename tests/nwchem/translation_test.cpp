@@ -61,10 +61,10 @@ TEST(Route, TableOfRoutesAndBases) {
         {"# CAM-B3LYP/6-31G(d)" + IOP2000, "", false, "not supported"},
         {"# LC-wPBE/6-31G(d) Opt" + IOP2000, "", false, "keyword \"Opt\" is not supported"},
         {"# LC-wPBE/6-31G(d) Freq" + IOP2000, "", false, "keyword \"Freq\" is not supported"},
-        {"# LC-wPBE/6-31G(d) Pop=Full" + IOP2000, "", false, "keyword \"Pop=Full\" is not supported"},
-        {"# LC-wPBE/6-31G(d) Guess=Read" + IOP2000, "", false, "not supported"},
+        {"# LC-wPBE/6-31G(d) Pop=Full" + IOP2000, "6-31G*", true, ""},
+        {"# LC-wPBE/6-31G(d) Guess=Alter" + IOP2000, "", false, "Guess=Alter is not supported"},
         {"# LC-wPBE/STO-2G" + IOP2000, "", false, "basis set \"STO-2G\" is not supported"},
-        {"# LC-wPBE/Gen" + IOP2000, "", false, "basis set \"Gen\" is not supported"},
+        {"# LC-wPBE/Gen" + IOP2000, "", false, "the deck has no basis section"},
         {"# LC-wPBE/6-31G(d)/Auto" + IOP2000, "", false, "fitting basis"},
         {"# LC-wPBE/6-31G(d) cc-pVDZ" + IOP2000, "", false, "two basis sets"},
         {"# 6-31G(d)" + IOP2000, "", false, "no functional"},
@@ -76,7 +76,7 @@ TEST(Route, TableOfRoutesAndBases) {
         {"# LC-wPBE/6-31G(d) IOp(3/107=*****00000,3/108=*****00000)", "", false, "ten digits"},
         {"# LC-wPBE/6-31G(d) IOp(3/107=0200012345,3/108=0200012345)", "", false, "last five digits"},
         {"# LC-wPBE/6-31G(d) IOp(5/13=1)" + IOP2000, "", false, "IOp(5/13) is not supported"},
-        {"# LC-wPBE/6-31G(d) SCF=QC" + IOP2000, "", false, "SCF option \"QC\""},
+        {"# LC-wPBE/6-31G(d) SCF=Sleazy" + IOP2000, "", false, "SCF option \"Sleazy\""},
         {"# LC-wPBE/6-31G(d) Int=Coarse" + IOP2000, "", false, "integral option"},
         {"# ROLC-wPBE/6-31G(d)" + IOP2000, "", false, "restricted open-shell"},
         {"LC-wPBE/6-31G(d)" + IOP2000, "", false, "no route section"},
@@ -283,6 +283,82 @@ TEST(NWChemInput, WaterNeutralAndCation) {
     EXPECT_NE(in.find("basis spherical\n  * library cc-pVDZ\n"), std::string::npos);
     EXPECT_NE(in.find("geometry units bohr "), std::string::npos);
     EXPECT_EQ(in.find("odft"), std::string::npos);
+}
+
+// A basis given in the deck: shells, scale factors, library names in the section, and the
+// faults of a section.
+TEST(GenBasis, SectionsAndFaults) {
+    const std::string route = "# LC-wPBE/Gen" + IOP2000;
+    const std::string h = "H 0\nS   2 1.00\n  18.7311370  0.0334946\n  2.8253937D+00  0.23472695\n****\n";
+    ParsedDeck p = parse_deck(deck(route) + "O 0\n6-31G(d)\n****\n" + h + "\n");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_FALSE(p.job.basis.cartesian); // Gen is pure unless 6D says otherwise
+    ASSERT_EQ(p.job.basis.elements.size(), 2u);
+    EXPECT_EQ(p.job.basis.elements[0].library, "6-31G*");
+    ASSERT_EQ(p.job.basis.elements[1].shells.size(), 1u);
+    EXPECT_DOUBLE_EQ(p.job.basis.elements[1].shells[0].rows[1][0], 2.8253937);
+    std::string in = nwchem_input(p.job);
+    EXPECT_NE(in.find("basis spherical\n  O library 6-31G*\n  H S\n    18.731137 0.0334946\n    2.8253937 0.23472695\nend\n"),
+              std::string::npos) << in;
+    // One element line for two elements, and a scale factor of 2 (exponents times 4).
+    p = parse_deck(deck("# LC-wPBE Gen 6D" + IOP2000) + "O H 0\nS 1 2.0\n 1.5 1.0\nSP 1 1.00\n 0.5 0.3 0.7\n****\n\n");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.job.basis.cartesian);
+    ASSERT_EQ(p.job.basis.elements.size(), 2u);
+    EXPECT_EQ(p.job.basis.elements[1].symbol, "H");
+    EXPECT_DOUBLE_EQ(p.job.basis.elements[1].shells[0].rows[0][0], 6.0);
+    EXPECT_EQ(p.job.basis.elements[1].shells[1].rows[0].size(), 3u);
+    const struct {
+        std::string section, error;
+    } faults[] = {
+        {h, "no basis for O"},
+        {"O 0\nS 2 1.00\n 1.0 0.5\n****\n" + h, "the S shell of O has fewer primitives"},
+        {"O 0\nS 1 1.00\n 1.0 0.5\n" + h, "\"H 0\" is not a shell"},
+        {"O 0\nS 1 1.00\n 1.0 0.5\n", "does not end with ****"},
+        {"O 0\nS 1 1.00\n 1.0\n****\n" + h, "is not an exponent and a coefficient"},
+        {"O 0\nSP 1 1.00\n 1.0 0.5\n****\n" + h, "two coefficients"},
+        {"O 0\nS 1 1.00\n -1.0 0.5\n****\n" + h, "is not an exponent"},
+        {"O 0\nH 1 1.00\n 1.0 0.5\n****\n" + h, "neither a shell nor a basis set"},
+        {"O 0\n6-31G(2df)\n****\n" + h, "neither a shell nor a basis set"},
+        {"O 0\n****\n" + h, "gives no functions for O"},
+        {"1 2 0\n6-31G(d)\n****\n", "for atoms by number is not supported"},
+        {"Xx 0\n6-31G(d)\n****\n", "is not an element"},
+        {"O\n6-31G(d)\n****\n", "is not a list of elements ended by 0"},
+        {"O 0\n6-31G(d)\n****\nO 0\n6-31G(d)\n****\n" + h, "gives O twice"},
+        {"O 0\nS x 1.00\n 1.0 0.5\n****\n" + h, "neither a shell"},
+        {"O 0\nS 1 -1.0\n 1.0 0.5\n****\n" + h, "is not a shell"},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.section);
+        p = parse_deck(deck(route) + f.section + "\n");
+        EXPECT_FALSE(p.ok);
+        EXPECT_NE(p.error.find(f.error), std::string::npos) << p.error;
+    }
+}
+
+// What is accepted without effect is named in one note; convergence aids and the solvent in
+// notes of their own.
+TEST(Route, NotesForIgnoredKeywordsAidsAndSolvent) {
+    ParsedDeck p = parse_deck(deck("#P LC-wPBE/6-31G(d) Pop=Full GFInput IOp(6/7=3,9/40=4)" + IOP2000));
+    ASSERT_TRUE(p.ok) << p.error;
+    ASSERT_EQ(p.job.notes.size(), 1u);
+    EXPECT_EQ(p.job.notes[0], "ignored: #P, Pop=Full, GFInput, IOp(6/7=3,9/40=4) (no effect on the SCF "
+                              "energy and the orbital energies)");
+    EXPECT_EQ(p.job.wcode, 2000); // the IOps of w in the same keyword as ignored ones still count
+    p = parse_deck(deck("# LC-wPBE/6-31G(d) IOp(3/107=0200000000,6/7=3,3/108=0200000000)"));
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.job.wcode, 2000);
+    p = parse_deck(deck("# LC-wPBE/6-31G(d) SCF=(XQC,VShift=200) SCRF=(SMD,Solvent=Toluene)" + IOP2000, "1 2"));
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.job.aids.quadratic_fallback);
+    ASSERT_TRUE(p.job.aids.level_shift.has_value());
+    EXPECT_DOUBLE_EQ(*p.job.aids.level_shift, 0.2);
+    ASSERT_TRUE(p.job.solvent.has_value());
+    EXPECT_EQ(p.job.solvent->smd_name, "toluene");
+    EXPECT_EQ(p.job.notes.size(), 3u);
+    std::string in = nwchem_input(p.job);
+    EXPECT_NE(in.find("cosmo\n  do_cosmo_smd true\n  solvent toluene\n  do_gasphase false\nend\n"), std::string::npos) << in;
+    EXPECT_EQ(in.find("cgmin"), std::string::npos); // only after a failed SCF
 }
 
 // The decks that the deck writer makes from the example templates are all accepted, each with

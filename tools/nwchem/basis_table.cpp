@@ -52,8 +52,14 @@ std::optional<Basis> find_basis(std::string_view name) {
         while (p <= names.size()) {
             std::size_t q = names.find('|', p);
             if (q == std::string::npos) q = names.size();
-            if (names.compare(p, q - p, n) == 0)
-                return Basis{std::string(name), row.library, row.cartesian, row.max_z};
+            if (names.compare(p, q - p, n) == 0) {
+                Basis b;
+                b.gaussian = std::string(name);
+                b.library = row.library;
+                b.cartesian = row.cartesian;
+                b.max_z = row.max_z;
+                return b;
+            }
             p = q + 1;
         }
     }

@@ -3,7 +3,8 @@
 //   g16-nwchem N.gjf N.out      deck and listing as files (the Windows command form)
 //   g16-nwchem N.gjf            listing N.log, as g16 names it
 //   g16-nwchem < N.gjf > N.out  deck on standard input, listing on standard output
-//   g16-nwchem --nwchem-input [N.gjf]   prints the NWChem input for the deck, runs nothing
+//   g16-nwchem --nwchem-input [N.gjf]   prints the NWChem input for the deck (and, on the
+//                                       error output, what was mapped or ignored), runs nothing
 //
 // Each job runs `nwchem` in a scratch directory of its own, which is removed afterwards, so
 // nothing is left behind but the listing. Environment (all optional):
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (translate_only) {
+        // What was mapped or ignored goes to the error output, the input alone to the output.
+        for (const std::string& n : p.job.notes) std::fprintf(stderr, "g16-nwchem: note: %s\n", n.c_str());
         std::cout << nwchem_input(p.job);
         return 0;
     }
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
     Outcome oc = run_nwchem(p.job);
     if (!oc.ok) {
         std::fprintf(stderr, "g16-nwchem: %s: %s\n", deck_name.c_str(), oc.message.c_str());
-        emit(write_error_listing(p.job, oc.message, now_text()));
+        emit(write_error_listing(oc.ran, oc.message, now_text()));
         if (int sig = interrupting_signal(); sig != 0) {
             // End as the signal would have ended us, so that the caller sees it.
             signal(sig, SIG_DFL);
@@ -123,5 +126,5 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
-    return emit(write_listing(p.job, oc.result, now_text())) ? 0 : 1;
+    return emit(write_listing(oc.ran, oc.result, now_text())) ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "elements.h"
+#include "gen_basis.h"
 #include "gaussian_route.h"
 #include "text_fields.h"
 
@@ -135,6 +136,25 @@ std::string check_spin(const Job& job) {
     return "";
 }
 
+// Guess=Mix, once the spin is known: without effect on a restricted closed shell; for an
+// unrestricted job it asks for a broken-symmetry start that NWChem's DFT does not make, and
+// the state found could be another one. Gives "" or a message.
+std::string check_guess_mix(Job& job) {
+    if (!job.guess_mix) return "";
+    if (job.unrestricted())
+        return "Guess=Mix asks for a broken-symmetry start of an unrestricted job, which NWChem "
+               "cannot make the same way; the adapter would compute what may be another state";
+    job.notes.push_back("Guess=Mix: no effect on a restricted closed-shell job");
+    return "";
+}
+
+// Steps from the blank line that ends a section to the first line of the next one; gives
+// false when there is none.
+bool next_section(const std::vector<std::string>& lines, std::size_t& i) {
+    ++i;
+    return i < lines.size() && !blank(lines[i]);
+}
+
 // The lines of a section that runs up to the next blank line, joined by blanks; i is left on
 // that blank line (or at the end).
 std::string section(const std::vector<std::string>& lines, std::size_t& i) {
@@ -176,10 +196,20 @@ ParsedDeck parse_deck(std::string_view deck) {
     for (++i; i < lines.size() && !blank(lines[i]); ++i)
         if (std::string e = read_atom_line(lines[i], job); !e.empty()) return fail(e);
     if (job.atoms.empty()) return fail("the deck has no atoms");
+    // The sections after the geometry, in Gaussian's order: connectivity, basis, file name.
+    if (job.connectivity && next_section(lines, i))
+        while (i < lines.size() && !blank(lines[i])) ++i;
+    if (job.basis.in_deck) {
+        if (!next_section(lines, i)) return fail("the route asks for Gen, but the deck has no basis section");
+        if (std::string e = read_basis_section(lines, i, job); !e.empty()) return fail(e);
+    }
+    if (job.output_file && next_section(lines, i))
+        while (i < lines.size() && !blank(lines[i])) ++i;
     for (; i < lines.size(); ++i)
         if (lower(lines[i]).find("--link1--") != std::string::npos)
             return fail("multi-step jobs (--Link1--) are not supported");
     if (std::string e = check_spin(job); !e.empty()) return fail(e);
+    if (std::string e = check_guess_mix(job); !e.empty()) return fail(e);
     out.ok = true;
     return out;
 }

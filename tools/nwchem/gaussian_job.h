@@ -14,13 +14,49 @@ struct Atom {
     double x = 0, y = 0, z_coord = 0;
 };
 
+// One contracted shell of a basis given in the deck.
+struct Shell {
+    std::string type;                      // "S", "P", "SP", "D", "F" or "G"
+    std::vector<std::vector<double>> rows; // per primitive: exponent, coefficient (s and p for SP)
+};
+
+// The basis of one element in a basis given in the deck (Gen): a library set named there, or
+// explicit shells.
+struct ElementBasis {
+    std::string symbol;  // "O"
+    std::string library; // NWChem library set, or "" for shells
+    std::vector<Shell> shells;
+};
+
 // A basis set: the Gaussian name the route gave, the NWChem library name and whether the
 // d and f shells are Cartesian (6D 10F) or pure (5D 7F) by Gaussian's default for it.
 struct Basis {
     std::string gaussian;  // as written in the route
-    std::string library;   // NWChem library name
+    std::string library;   // NWChem library name ("" for a basis given in the deck)
     bool cartesian = false;
     int max_z = 36;        // heaviest element we send to NWChem with this basis
+    bool in_deck = false;  // Gen: the basis section after the geometry gives it
+    std::vector<ElementBasis> elements; // what that section gives, element by element
+};
+
+// A continuum solvent: the model the route asked for and the solvent's constants.
+struct Solvent {
+    std::string model;       // as asked: "PCM", "CPCM", "IEFPCM" or "SMD"
+    std::string name;        // Gaussian's name of the solvent, e.g. "Water"
+    std::string smd_name;    // NWChem's SMD name, e.g. "h2o"
+    double dielectric = 0;   // static dielectric constant
+    bool smd() const { return model == "SMD"; }
+};
+
+// Convergence aids: they change the SCF's path, not the converged result.
+struct ScfAids {
+    bool quadratic = false;            // SCF=QC: NWChem's conjugate-gradient minimiser (cgmin)
+    bool quadratic_fallback = false;   // SCF=XQC, YQC: the minimiser only after a failed SCF
+    bool fractional_start = false;     // SCF=Fermi: Rabuck's fractional occupations at the start
+    bool no_diis = false;              // SCF=NoDIIS
+    int damping = 0;                   // SCF=Damp: percent of the old density mixed in (0: none)
+    std::optional<double> level_shift; // SCF=VShift=N: N mHartree, in Hartree
+    bool direct = false;               // SCF=Direct
 };
 
 struct Job {
@@ -39,7 +75,14 @@ struct Job {
     double conv_energy = 1e-8;          // NWChem convergence criteria
     double conv_density = 1e-6;
     int max_cycles = 128;               // SCF=MaxCycle=N
+    ScfAids aids;
+    std::optional<Solvent> solvent;     // SCRF
     bool bohr = false;                  // Units=Bohr / Units=AU
+    std::vector<std::string> ignored;   // keywords without effect on the energies, as written
+    bool guess_read = false;            // Guess=Read: the start orbitals of an earlier job asked
+    bool guess_mix = false;             // Guess=Mix: a broken-symmetry start asked
+    bool connectivity = false;          // Geom=Connectivity: a connectivity section follows
+    bool output_file = false;           // Output=WFN/WFX: a file name section follows
     // title, charge, multiplicity, geometry
     std::string title;
     int charge = 0;

@@ -2,12 +2,15 @@
 // is an error with a message that says what, never a silent change of the calculation.
 #include "gaussian_route.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "basis_table.h"
+#include "solvents.h"
 #include "text_fields.h"
 
 namespace g16nw {
@@ -29,6 +32,8 @@ struct RouteState {
     char prefix = ' ';             // 'R', 'U' or ' ' before LC-wPBE
     std::optional<bool> cartesian; // 5D / 6D
     std::map<std::string, long long> iops;
+    std::vector<std::string> ignored_iops;  // of the IOp keyword being read
+    std::vector<std::string> job_ignored;   // keywords without effect, for the note
 };
 
 // Splits the route into keywords at blanks, keeping what stands inside parentheses together,
@@ -97,6 +102,7 @@ bool read_iop(const Keyword& kw, RouteState& st, std::string& error) {
         error = "IOp without options";
         return true;
     }
+    st.ignored_iops.clear();
     for (const std::string& o : kw.opts) {
         std::size_t eq = o.find('=');
         if (eq == std::string::npos) {
@@ -105,6 +111,11 @@ bool read_iop(const Keyword& kw, RouteState& st, std::string& error) {
         }
         std::string key = trim(o.substr(0, eq));
         std::string val = trim(o.substr(eq + 1));
+        // Overlays 6 (population analysis and properties) and 9 (post-SCF) only print.
+        if (key.rfind("6/", 0) == 0 || key.rfind("9/", 0) == 0) {
+            st.ignored_iops.push_back(o);
+            continue;
+        }
         if (key != "3/107" && key != "3/108") {
             error = "IOp(" + key + ") is not supported (only IOp(3/107) and IOp(3/108), the range "
                     "separation, are)";
@@ -123,7 +134,42 @@ bool read_iop(const Keyword& kw, RouteState& st, std::string& error) {
         }
         st.iops[key] = v;
     }
+    if (!st.ignored_iops.empty()) {
+        std::string list;
+        for (const std::string& o : st.ignored_iops) list += (list.empty() ? "" : ",") + o;
+        st.job_ignored.push_back("IOp(" + list + ")");
+    }
     return true;
+}
+
+// Gen: the basis section after the geometry gives the basis (pure d and f shells unless 6D or
+// 10F says otherwise, as in Gaussian). GenECP is refused in error. nullopt for other names.
+std::optional<Basis> deck_basis(const std::string& name, std::string& error) {
+    std::string n = lower(name);
+    if (n == "genecp")
+        error = "GenECP (effective core potentials given in the deck) is not supported; give an "
+                "all-electron basis with Gen, or name a library basis";
+    if (n != "gen") return std::nullopt;
+    Basis b;
+    b.gaussian = name;
+    b.in_deck = true;
+    b.max_z = 86;
+    return b;
+}
+
+// Methods other than LC-wPBE that are often found alone in a route, for a clearer message.
+bool other_method(const std::string& method) {
+    std::string m = lower(method);
+    if (m.size() > 1 && (m[0] == 'r' || m[0] == 'u')) {
+        std::string rest = m.substr(m.rfind("ro", 0) == 0 ? 2 : 1);
+        if (other_method(rest)) return true;
+    }
+    for (const char* known : {"hf", "b3lyp", "cam-b3lyp", "wb97xd", "wb97x", "wb97", "pbe1pbe", "pbe0",
+                              "pbepbe", "m062x", "m06", "m06l", "m052x", "blyp", "b3pw91", "lc-blyp",
+                              "lc-whpbe", "hseh1pbe", "tpsstpss", "b2plyp", "mp2", "ccsd", "ccsd(t)",
+                              "cis", "am1", "pm6", "pm7"})
+        if (m == known) return true;
+    return false;
 }
 
 // Takes the basis of a "method/basis" or a bare basis keyword.
@@ -155,16 +201,22 @@ bool read_method_basis(const Keyword& kw, RouteState& st, Job& job, std::string&
         st.has_functional = true;
         st.prefix = p;
         if (!basis.empty()) {
-            auto b = find_basis(basis);
-            if (!b) error = "basis set \"" + basis + "\" is not supported";
-            else take_basis(*b, st, job, error);
+            if (auto b = deck_basis(basis, error)) take_basis(*b, st, job, error);
+            else if (!error.empty()) return true;
+            else if (auto l = find_basis(basis)) take_basis(*l, st, job, error);
+            else error = "basis set \"" + basis + "\" is not supported";
         }
         return true;
     }
-    if (slash != std::string::npos) {
+    if (slash != std::string::npos || other_method(method)) {
         error = "method \"" + method + "\" is not supported (only LC-wPBE is)";
         return true;
     }
+    if (auto b = deck_basis(kw.text, error)) {
+        take_basis(*b, st, job, error);
+        return true;
+    }
+    if (!error.empty()) return true;
     if (auto b = find_basis(kw.text)) {
         take_basis(*b, st, job, error);
         return true;
@@ -172,8 +224,47 @@ bool read_method_basis(const Keyword& kw, RouteState& st, Job& job, std::string&
     return false;
 }
 
-// SP, the one job type the adapter does.
-bool read_job_type(const Keyword& kw) { return kw.lower == "sp"; }
+// SP, the one job type the adapter does; every other job type is refused.
+bool read_job_type(const Keyword& kw, std::string& error) {
+    if (kw.lower == "sp") return true;
+    for (const char* other : {"opt", "freq", "td", "tda", "stable", "polar", "nmr", "oniom", "counterpoise",
+                              "irc", "ircmax", "scan", "force", "admp", "bomd", "volume", "eomccsd"})
+        if (kw.key == other) {
+            error = "keyword \"" + kw.text + "\" is not supported: it asks for a job other than a "
+                    "single-point energy, the only job the adapter does";
+            return true;
+        }
+    if (kw.key == "empiricaldispersion") {
+        error = "keyword \"" + kw.text + "\" is not supported: empirical dispersion changes the "
+                "energies, and the adapter runs plain LC-wPBE";
+        return true;
+    }
+    return false;
+}
+
+// Keywords that only print, write files or matter for other job types: accepted and noted.
+bool read_print_options(const Keyword& kw, RouteState& st, Job& job) {
+    const std::string& k = kw.key;
+    bool harmless = k == "pop" || k == "population" || k == "gfinput" || k == "gfprint" ||
+                    k == "gfoldprint" || k == "test" || k == "notest" || k == "formcheck" ||
+                    k == "punch" || k == "noraman" || k == "cphf" || k == "prop" ||
+                    k == "output" || k == "archive" || k == "noprop";
+    if (k == "density") {
+        // Density=Current or SCF: properties from the SCF density, as already done.
+        harmless = true;
+        for (const std::string& o : kw.opts) {
+            std::string v = lower(o);
+            harmless = harmless && (v == "current" || v == "scf");
+        }
+    }
+    if (!harmless) return false;
+    // Output=WFN and WFX name their file in a section of their own after the geometry.
+    if (k == "output")
+        for (const std::string& o : kw.opts)
+            if (lower(o) == "wfn" || lower(o) == "wfx") job.output_file = true;
+    st.job_ignored.push_back(kw.text);
+    return true;
+}
 
 // 5D 7F (pure) and 6D 10F (Cartesian) shells.
 bool read_shell_types(const Keyword& kw, RouteState& st) {
@@ -183,11 +274,16 @@ bool read_shell_types(const Keyword& kw, RouteState& st) {
     return true;
 }
 
-// NoSymm and its spellings: the adapter never uses symmetry.
-bool read_symmetry(const Keyword& kw) {
+// NoSymm and its spellings: the adapter never uses symmetry. Other symmetry options (Loose,
+// a tolerance, ...) are noted as ignored.
+bool read_symmetry(const Keyword& kw, RouteState& st) {
     const std::string& k = kw.lower;
-    return k == "nosymm" || k == "nosymmetry" || k == "symmetry=none" || k == "symm=none" ||
-           k == "symmetry=(none)";
+    if (k == "nosymm" || k == "nosym" || k == "nosymmetry" || k == "symmetry=none" || k == "symm=none" ||
+        k == "symmetry=(none)" || k == "symm=(none)")
+        return true;
+    if (kw.key != "symmetry" && kw.key != "symm") return false;
+    st.job_ignored.push_back(kw.text);
+    return true;
 }
 
 // Units=Ang, Units=Bohr, Units=AU.
@@ -205,25 +301,60 @@ bool read_units(const Keyword& kw, Job& job, std::string& error) {
     return true;
 }
 
-// SCF=Tight, SCF=VeryTight, SCF=MaxCycle=N.
+// SCF options: the criteria (Tight, VeryTight, Conver=N), MaxCycle=N, and the convergence aids,
+// which change the path and not the converged result: each as NWChem's nearest counterpart, or
+// as a note where it has none.
 bool read_scf(const Keyword& kw, Job& job, std::string& error) {
     if (kw.key != "scf") return false;
     for (const std::string& o : kw.opts) {
         std::string v = lower(o);
         long long n = 0;
         std::size_t eq = v.find('=');
+        std::string name = v.substr(0, eq), value = eq == std::string::npos ? "" : v.substr(eq + 1);
+        bool number = eq != std::string::npos && parse_int(value, n);
         if (v == "tight") {
             job.conv_energy = 1e-10;
             job.conv_density = 1e-8;
         } else if (v == "verytight") {
             job.conv_energy = 1e-11;
             job.conv_density = 1e-9;
-        } else if (eq != std::string::npos &&
-                   (v.substr(0, eq) == "maxcycle" || v.substr(0, eq) == "maxcyc") &&
-                   parse_int(v.substr(eq + 1), n) && n > 0 && n < 100000) {
+        } else if ((name == "maxcycle" || name == "maxcyc") && number && n > 0 && n < 100000) {
             job.max_cycles = static_cast<int>(n);
+        } else if (name == "conver" && number && n >= 4 && n <= 12) {
+            job.conv_energy = job.conv_density = std::pow(10.0, -static_cast<double>(n));
+            job.notes.push_back("SCF=" + o + ": NWChem energy and density criteria 1e-" + value);
+        } else if (v == "qc") {
+            job.aids.quadratic = true;
+            job.notes.push_back("SCF=" + o + ": NWChem's quadratically convergent minimiser (cgmin)");
+        } else if (v == "xqc" || v == "yqc") {
+            job.aids.quadratic_fallback = true;
+            job.notes.push_back("SCF=" + o + ": when NWChem's SCF does not converge, it runs again "
+                                "with its quadratically convergent minimiser (cgmin)");
+        } else if (v == "fermi") {
+            job.aids.fractional_start = true;
+            job.notes.push_back("SCF=" + o + ": Rabuck's fractional occupations in NWChem's first "
+                                "cycles (convergence rabuck)");
+        } else if (v == "damp") {
+            job.aids.damping = 40;
+            job.notes.push_back("SCF=" + o + ": NWChem damping of 40% in the first cycles");
+        } else if (name == "vshift" && number && n >= -1 && n <= 100000) {
+            job.aids.level_shift = n < 0 ? 0.0 : n / 1000.0;
+            job.notes.push_back("SCF=" + o + ": NWChem level shift " +
+                                (n < 0 ? std::string("off") : value + " mHartree"));
+        } else if (v == "nodiis") {
+            job.aids.no_diis = true;
+            job.notes.push_back("SCF=" + o + ": NWChem without DIIS");
+        } else if (v == "direct") {
+            job.aids.direct = true;
+            job.notes.push_back("SCF=" + o + ": NWChem computes the integrals directly");
+        } else if (v == "noincfock" || v == "novaracc" || v == "conventional" || v == "incore" ||
+                   v == "nosymm" || v == "symm") {
+            job.notes.push_back("SCF=" + o + ": no NWChem counterpart needed; it changes how the "
+                                "SCF gets there, not the converged result");
         } else {
-            error = "SCF option \"" + o + "\" is not supported (Tight, VeryTight and MaxCycle=N are)";
+            error = "SCF option \"" + o + "\" is not supported (Tight, VeryTight, Conver=N, MaxCycle=N, "
+                    "QC, XQC, YQC, Fermi, Damp, VShift=N, NoDIIS, Direct, Conventional, NoIncFock "
+                    "and NoVarAcc are)";
             return true;
         }
     }
@@ -236,16 +367,104 @@ bool read_integral(const Keyword& kw, Job& job, std::string& error) {
     for (const std::string& o : kw.opts) {
         std::string v = lower(o);
         if (v.rfind("grid=", 0) == 0) v = v.substr(5);
-        // Gaussian's grids and the nearest NWChem grids with as many angular points.
-        if (v == "fine") job.grid = "medium";
-        else if (v == "ultrafine") job.grid = "fine";
-        else if (v == "superfine") job.grid = "xfine";
+        if (v.size() > 4 && v.compare(v.size() - 4, 4, "grid") == 0) v.resize(v.size() - 4);
+        // Gaussian's grids (by name or as radial and angular points) and the nearest NWChem
+        // grids with as many angular points.
+        if (v == "fine" || v == "75302") job.grid = "medium";
+        else if (v == "ultrafine" || v == "99590") job.grid = "fine";
+        else if (v == "superfine" || v == "150974") job.grid = "xfine";
         else {
             error = "integral option \"" + o + "\" is not supported (Fine, UltraFine and SuperFine "
                     "grids are)";
             return true;
         }
     }
+    return true;
+}
+
+// SCRF=(PCM|CPCM|IEFPCM|SMD, Solvent=name): NWChem's COSMO (for SMD its SMD model) with that
+// solvent. "SCRF" alone is PCM in water, as in Gaussian.
+bool read_scrf(const Keyword& kw, Job& job, std::string& error) {
+    if (kw.key != "scrf") return false;
+    Solvent chosen;
+    chosen.model = "PCM";
+    std::string solvent = "Water";
+    for (const std::string& o : kw.opts) {
+        std::string v = lower(o);
+        std::size_t eq = v.find('=');
+        if (v == "pcm" || v == "cpcm" || v == "iefpcm" || v == "smd") {
+            chosen.model = v == "iefpcm" ? "IEFPCM" : v == "cpcm" ? "CPCM" : v == "smd" ? "SMD" : "PCM";
+        } else if (eq != std::string::npos && v.substr(0, eq) == "solvent") {
+            solvent = o.substr(eq + 1);
+        } else {
+            error = "SCRF option \"" + o + "\" is not supported (PCM, CPCM, IEFPCM, SMD and "
+                    "Solvent=name are; other models, Read and Checkpoint are not)";
+            return true;
+        }
+    }
+    auto found = find_solvent(solvent);
+    if (!found) {
+        error = "solvent \"" + solvent + "\" is not known to the adapter (known: " + known_solvents() + ")";
+        return true;
+    }
+    found->model = chosen.model;
+    job.solvent = found;
+    char eps[32];
+    std::snprintf(eps, sizeof eps, "%.4f", found->dielectric);
+    if (found->smd())
+        job.notes.push_back(kw.text + ": NWChem's SMD model (COSMO with SMD radii and its "
+                            "non-electrostatic term) for " + found->name + " (NWChem's solvent \"" +
+                            found->smd_name + "\") stands in for Gaussian's SMD");
+    else
+        job.notes.push_back(kw.text + ": NWChem's COSMO with the dielectric constant of " + found->name +
+                            ", " + eps + ", stands in for Gaussian's " +
+                            (chosen.model == "CPCM" ? "C-PCM" : "IEF-PCM") + " (not the same model)");
+    return true;
+}
+
+// Guess=...: what needs a checkpoint or a broken-symmetry start is decided here or, for Mix, once
+// the spin is known (see the deck reader); the rest only changes NWChem's start.
+bool read_guess(const Keyword& kw, Job& job, std::string& error) {
+    if (kw.key != "guess") return false;
+    for (const std::string& o : kw.opts) {
+        std::string v = lower(o);
+        if (v == "read" || v == "check") {
+            job.guess_read = true;
+            job.notes.push_back("Guess=" + o + ": no checkpoint is read; NWChem starts from its own "
+                                "guess and converges to the ground state");
+        } else if (v == "mix") {
+            job.guess_mix = true;
+        } else if (v == "core" || v == "huckel" || v == "harris" || v == "indo" || v == "always" ||
+                   v == "sad") {
+            job.notes.push_back("Guess=" + o + ": NWChem starts from its own guess, which changes the "
+                                "path, not the converged result");
+        } else {
+            error = "Guess=" + o + " is not supported: it would start NWChem from orbitals the "
+                    "adapter cannot make, or stop before the SCF";
+            return true;
+        }
+    }
+    return true;
+}
+
+// Geom=...: the geometry comes from the deck; a checkpoint geometry is refused.
+bool read_geom(const Keyword& kw, Job& job, RouteState& st, std::string& error) {
+    if (kw.key != "geom" && kw.key != "geometry") return false;
+    for (const std::string& o : kw.opts) {
+        std::string v = lower(o);
+        if (v == "connectivity" || v == "connect") {
+            job.connectivity = true;
+        } else if (v == "nocrowd" || v == "print" || v == "noprint" || v == "crowd") {
+        } else if (v == "check" || v == "allcheck" || v.rfind("step", 0) == 0 || v == "ngeom") {
+            error = "Geom=" + o + " reads the geometry from a checkpoint file, which the adapter "
+                    "does not have; put the coordinates in the template";
+            return true;
+        } else {
+            error = "Geom=" + o + " is not supported";
+            return true;
+        }
+    }
+    st.job_ignored.push_back(kw.text);
     return true;
 }
 
@@ -275,17 +494,24 @@ std::string read_route(const std::string& route, Job& job) {
     // "#", "#P", "#N" or "#T" opens the route.
     if (r.empty() || r[0] != '#') return "the route section does not begin with #";
     std::size_t start = 1;
-    if (r.size() > 1 && std::strchr("pPnNtT", r[1]) != nullptr &&
-        (r.size() == 2 || r[2] == ' ' || r[2] == '\t'))
-        start = 2;
     RouteState st;
+    if (r.size() > 1 && std::strchr("pPnNtT", r[1]) != nullptr &&
+        (r.size() == 2 || r[2] == ' ' || r[2] == '\t')) {
+        start = 2;
+        // #P and #T only set how much Gaussian prints.
+        if (r[1] != 'n' && r[1] != 'N') st.job_ignored.push_back(r.substr(0, 2));
+    }
     for (const std::string& text : route_keywords(r.substr(start))) {
         Keyword kw = take_apart(text);
+        // A route over several lines may open each with "#" again.
+        if (kw.lower == "#" || kw.lower == "#p" || kw.lower == "#n" || kw.lower == "#t") continue;
         std::string error;
-        bool known = read_iop(kw, st, error) || read_method_basis(kw, st, job, error) ||
-                     read_job_type(kw) || read_shell_types(kw, st) || read_symmetry(kw) ||
+        bool known = read_iop(kw, st, error) || read_job_type(kw, error) ||
+                     read_method_basis(kw, st, job, error) || read_print_options(kw, st, job) ||
+                     read_shell_types(kw, st) || read_symmetry(kw, st) ||
                      read_units(kw, job, error) || read_scf(kw, job, error) ||
-                     read_integral(kw, job, error);
+                     read_integral(kw, job, error) || read_scrf(kw, job, error) ||
+                     read_guess(kw, job, error) || read_geom(kw, job, st, error);
         if (!known) return "keyword \"" + text + "\" is not supported";
         if (!error.empty()) return error;
     }
@@ -294,6 +520,12 @@ std::string read_route(const std::string& route, Job& job) {
     job.force_unrestricted = st.prefix == 'U';
     job.force_restricted = st.prefix == 'R';
     if (st.cartesian) job.basis.cartesian = *st.cartesian;
+    job.ignored = st.job_ignored;
+    if (!job.ignored.empty()) {
+        std::string list;
+        for (const std::string& k : job.ignored) list += (list.empty() ? "" : ", ") + k;
+        job.notes.push_back("ignored: " + list + " (no effect on the SCF energy and the orbital energies)");
+    }
     return range_separation(st, job);
 }
 

@@ -13,6 +13,58 @@ std::string fmt(const char* f, double v) {
     return buf;
 }
 
+// A real with all the digits it was given, for exponents and coefficients.
+std::string exact(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+// The basis block's body for a basis given in the deck: per element a library set, or shells
+// as "  O SP" and their primitives.
+void write_deck_basis(std::ostringstream& o, const Basis& basis) {
+    for (const ElementBasis& eb : basis.elements) {
+        if (!eb.library.empty()) {
+            o << "  " << eb.symbol << " library " << eb.library << "\n";
+            continue;
+        }
+        for (const Shell& sh : eb.shells) {
+            o << "  " << eb.symbol << " " << sh.type << "\n";
+            for (const std::vector<double>& row : sh.rows) {
+                o << "   ";
+                for (double v : row) o << " " << exact(v);
+                o << "\n";
+            }
+        }
+    }
+}
+
+// The COSMO block: the dielectric constant, or NWChem's SMD model for the solvent. No gas-phase
+// SCF first: only the energy in solution is wanted.
+void write_solvent(std::ostringstream& o, const Solvent& s) {
+    o << "cosmo\n";
+    if (s.smd()) {
+        o << "  do_cosmo_smd true\n";
+        o << "  solvent " << s.smd_name << "\n";
+    } else {
+        o << "  dielec " << exact(s.dielectric) << "\n";
+    }
+    o << "  do_gasphase false\n";
+    o << "end\n";
+}
+
+// The convergence aids inside the dft block.
+void write_aids(std::ostringstream& o, const ScfAids& a) {
+    if (a.quadratic) o << "  cgmin\n";
+    if (a.direct) o << "  direct\n";
+    std::string conv;
+    if (a.fractional_start) conv += " rabuck 20";
+    if (a.damping > 0) conv += " damp " + std::to_string(a.damping) + " ncydp 20";
+    if (a.level_shift) conv += *a.level_shift > 0 ? " lshift " + exact(*a.level_shift) : " nolevelshifting";
+    if (a.no_diis) conv += " nodiis";
+    if (!conv.empty()) o << "  convergence" << conv << "\n";
+}
+
 } // namespace
 
 std::string nwchem_input(const Job& job, const std::string& prefix) {
@@ -35,8 +87,10 @@ std::string nwchem_input(const Job& job, const std::string& prefix) {
     }
     o << "end\n";
     o << "basis " << (job.basis.cartesian ? "cartesian" : "spherical") << "\n";
-    o << "  * library " << job.basis.library << "\n";
+    if (job.basis.in_deck) write_deck_basis(o, job.basis);
+    else o << "  * library " << job.basis.library << "\n";
     o << "end\n";
+    if (job.solvent) write_solvent(o, *job.solvent);
     o << "dft\n";
     // LC-wPBE as NWChem's manual spells it: short-range wPBE exchange, long-range HF exchange,
     // PBE correlation; cam is the range-separation parameter w.
@@ -48,6 +102,10 @@ std::string nwchem_input(const Job& job, const std::string& prefix) {
     o << "  convergence energy " << fmt("%.1e", job.conv_energy) << " density "
       << fmt("%.1e", job.conv_density) << "\n";
     o << "  grid " << job.grid << "\n";
+    write_aids(o, job.aids);
+    // The minimiser stops on the orbital gradient, not on the energy and density criteria; one
+    // ten times the density criterion converges the energy as far as they do.
+    if (job.aids.quadratic) o << "  convergence gradient " << fmt("%.1e", 10 * job.conv_density) << "\n";
     o << "end\n";
     o << "task dft energy\n";
     return o.str();

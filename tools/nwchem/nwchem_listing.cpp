@@ -54,7 +54,9 @@ std::string write_listing(const Job& job, const NwchemResult& r, const std::stri
     o << "\n";
     std::snprintf(buf, sizeof buf, " Range separation w = %.4f Bohr^-1 (IOp(3/107) = IOp(3/108)).\n", job.w);
     o << buf;
-    o << " Basis " << job.basis.gaussian << ": NWChem library " << job.basis.library
+    o << " Basis " << job.basis.gaussian
+      << (job.basis.in_deck ? ": the basis section of the deck, as an explicit NWChem basis"
+                            : ": NWChem library " + job.basis.library)
       << (job.basis.cartesian ? ", Cartesian d and f shells (6D 10F)" : ", pure d and f shells (5D 7F)")
       << ".\n";
     o << " NWChem input:\n";

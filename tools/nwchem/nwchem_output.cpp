@@ -11,6 +11,7 @@ NwchemResult parse_nwchem_output(std::string_view out) {
     NwchemResult r;
     std::vector<Orbital>* block = nullptr;
     bool after_dashes = false;
+    bool in_cg_table = false; // inside cgmin's table of cycles
     std::size_t pos = 0;
     while (pos < out.size()) {
         std::size_t nl = out.find('\n', pos);
@@ -46,6 +47,23 @@ NwchemResult parse_nwchem_output(std::string_view out) {
             int n = 0;
             if (in >> a >> b >> n && n > r.cycles) r.cycles = n;
             continue;
+        }
+        // The conjugate-gradient minimiser (cgmin) numbers its cycles in a table of its own:
+        // "              iter       energy          gnorm     gmax       time"
+        // "                 7      -76.3478402733  3.76D-04  1.49D-04      4.8"
+        if (t.rfind("iter", 0) == 0 && t.find("gnorm") != std::string::npos) {
+            in_cg_table = true;
+            continue;
+        }
+        if (in_cg_table) {
+            std::istringstream in(t);
+            int n = 0;
+            double e = 0;
+            if (in >> n >> e) {
+                if (n > r.cycles) r.cycles = n;
+                continue;
+            }
+            if (t.rfind("-----", 0) != 0) in_cg_table = false;
         }
         // "      <S2> =      0.7521 (Exact =     0.7500)"
         if (t.rfind("<S2> =", 0) == 0) {

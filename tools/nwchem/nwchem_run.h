@@ -13,6 +13,7 @@ struct Outcome {
     bool ok = false;
     std::string message; // why not
     NwchemResult result;
+    Job ran;             // the job as NWChem last ran it (SCF=XQC may run it a second time)
 };
 
 // From now on SIGINT, SIGTERM and SIGHUP stop a running NWChem (which is then ended) instead of
@@ -21,7 +22,8 @@ void catch_signals();
 int interrupting_signal();
 
 // Runs NWChem on the job and gives its result, or why there is none (it could not start, it
-// failed, it did not converge, a signal came). The environment variables G16_NWCHEM_EXE,
+// failed, it did not converge, a signal came). With SCF=XQC or YQC an SCF that does not converge
+// is run again with NWChem's quadratically convergent minimiser. The environment variables G16_NWCHEM_EXE,
 // G16_NWCHEM_MPIRUN, G16_NWCHEM_SCRATCH and G16_NWCHEM_SAVE are read here.
 Outcome run_nwchem(const Job& job);
 

@@ -98,8 +98,10 @@ bool read_whole_file(const std::string& path, std::string& text) {
     return true;
 }
 
-Outcome run_nwchem(const Job& job) {
+// One run of NWChem on the job.
+static Outcome run_once(const Job& job) {
     Outcome oc;
+    oc.ran = job;
     fs::path base = env("G16_NWCHEM_SCRATCH", env("TMPDIR", "/tmp").c_str());
     std::string templ = (base / "g16-nwchem.XXXXXX").string();
     std::vector<char> buf(templ.begin(), templ.end());
@@ -159,6 +161,21 @@ Outcome run_nwchem(const Job& job) {
         return oc;
     }
     oc.ok = true;
+    return oc;
+}
+
+Outcome run_nwchem(const Job& job) {
+    Outcome oc = run_once(job);
+    // SCF=XQC: the quadratically convergent minimiser only when the ordinary SCF fails, as
+    // Gaussian does it.
+    if (!oc.ok && !oc.result.converged && job.aids.quadratic_fallback && !job.aids.quadratic &&
+        g_signal == 0) {
+        Job again = job;
+        again.aids.quadratic = true;
+        again.notes.push_back("NWChem's SCF did not converge (" + oc.message +
+                              "); run again with its quadratically convergent minimiser (cgmin)");
+        oc = run_once(again);
+    }
     return oc;
 }
 
