@@ -12,11 +12,14 @@
 cluster_dir=
 cluster_pids=()
 
-# A loopback port nobody listens on (a connection to it is refused).
+# A loopback port nobody listens on (a connection to it is refused), outside the range the
+# system hands out to outgoing connections, so that none takes it before the daemon binds it.
 cluster_free_port() {
-  local p _
+  local p _ low=32768 high=60999 from to
+  read -r low high < /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+  if [ "$low" -gt 11000 ]; then from=10000 to=$((low - 1)); else from=$((high + 1)) to=65535; fi
   for _ in $(seq 100); do
-    p=$((20000 + RANDOM % 40000))
+    p=$((from + RANDOM % (to - from + 1)))
     if ! (exec 3<> "/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
       echo "$p"
       return 0
@@ -30,6 +33,19 @@ cluster_wait_for() {
   local limit=$1 t=0
   shift
   until "$@" >/dev/null 2>&1; do
+    t=$((t + 1))
+    [ "$t" -le $((limit * 5)) ] || return 1
+    sleep 0.2
+  done
+}
+
+# Waits up to $2 seconds for the command after them to succeed, while the daemon $1 lives
+# (one that cannot bind its port ends at once).
+cluster_wait_daemon() {
+  local pid=$1 limit=$2 t=0
+  shift 2
+  until "$@" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || return 1
     t=$((t + 1))
     [ "$t" -le $((limit * 5)) ] || return 1
     sleep 0.2
@@ -52,9 +68,8 @@ cluster_log() {
 
 cluster_start() {
   cluster_dir=$1
-  local cpus=$2 host ctld_port slurmd_port
-  host=$(hostname -s)
-  mkdir -p "$cluster_dir"/munge "$cluster_dir"/state "$cluster_dir"/spool
+  cluster_cpus=$2
+  mkdir -p "$cluster_dir"/munge
   chmod 755 "$cluster_dir" "$cluster_dir"/munge
   # A key of our own: credentials of this cluster mean nothing to any other munged.
   mkdir -m 700 "$cluster_dir"/key
@@ -72,11 +87,33 @@ cluster_start() {
     return 1
   fi
 
+  # A port taken between the choice and the bind (the daemon then cannot listen) costs one
+  # more attempt on other ports.
+  local attempt
+  for attempt in 1 2 3; do
+    cluster_configure || return 1
+    if cluster_daemons; then
+      return 0
+    fi
+    cluster_log
+    cluster_stop_daemons
+    echo "cluster_start: attempt $attempt failed"
+  done
+  return 1
+}
+
+# A configuration on two free ports, with fresh state: SLURM_CONF.
+cluster_configure() {
+  local host ctld_port slurmd_port
+  host=$(hostname -s)
   ctld_port=$(cluster_free_port) && slurmd_port=$(cluster_free_port) || return 1
   [ "$ctld_port" != "$slurmd_port" ] || slurmd_port=$((ctld_port + 1))
-  # proctrack/linuxproc and task/none need no cgroup hierarchy, which a container may not
-  # give us; the node offers more CPUs and memory than the machine has because the test jobs
-  # only wait. Memory is counted, as on most clusters.
+  rm -rf "$cluster_dir"/state "$cluster_dir"/spool
+  mkdir -p "$cluster_dir"/state "$cluster_dir"/spool
+  # proctrack/linuxproc and task/none need no cgroup hierarchy, which a container may not give
+  # us. The node offers more CPUs and memory than the machine has because the test jobs only
+  # wait; memory is counted, as on most clusters. The scheduler looks at waiting jobs (a
+  # dependency that has become true) every second rather than every minute.
   cat > "$cluster_dir"/slurm.conf <<EOF
 ClusterName=rangetest
 SlurmctldHost=$host(127.0.0.1)
@@ -100,6 +137,7 @@ SelectType=select/cons_tres
 SelectTypeParameters=CR_Core_Memory
 DefMemPerCPU=100
 SchedulerType=sched/backfill
+SchedulerParameters=sched_interval=1,bf_interval=1
 SlurmdParameters=config_overrides
 ReturnToService=2
 MpiDefault=none
@@ -109,25 +147,38 @@ JobCompType=jobcomp/none
 KillWait=5
 MinJobAge=600
 InactiveLimit=0
-NodeName=rangenode NodeHostname=$host NodeAddr=127.0.0.1 CPUs=$cpus RealMemory=64000 State=UNKNOWN
+NodeName=rangenode NodeHostname=$host NodeAddr=127.0.0.1 CPUs=$cluster_cpus RealMemory=64000 State=UNKNOWN
 PartitionName=range Nodes=rangenode Default=YES MaxTime=INFINITE State=UP
 EOF
   export SLURM_CONF=$cluster_dir/slurm.conf
+}
 
+# Starts slurmctld and slurmd on the ports of the configuration; 1 when they do not come up.
+cluster_daemons() {
   slurmctld -D -f "$SLURM_CONF" > "$cluster_dir"/slurmctld.out 2>&1 &
   cluster_pids+=($!)
-  if ! cluster_wait_for 30 scontrol ping; then
+  if ! cluster_wait_daemon "$!" 30 scontrol ping; then
     echo "slurmctld did not answer"
-    cluster_log
     return 1
   fi
   slurmd -D -N rangenode -f "$SLURM_CONF" > "$cluster_dir"/slurmd.out 2>&1 &
   cluster_pids+=($!)
-  if ! cluster_wait_for 60 cluster_node_idle; then
+  if ! cluster_wait_daemon "$!" 60 cluster_node_idle; then
     echo "the node did not become idle: $(sinfo -h -N -o '%N %t %E' 2>&1)"
-    cluster_log
     return 1
   fi
+}
+
+# Stops the daemons started after munged (the first of cluster_pids).
+cluster_stop_daemons() {
+  local i pid
+  for ((i = ${#cluster_pids[@]} - 1; i >= 1; i--)); do
+    pid=${cluster_pids[i]}
+    kill -TERM "$pid" 2>/dev/null || continue
+    cluster_wait_for 15 bash -c "! kill -0 $pid" || kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  cluster_pids=("${cluster_pids[0]}")
 }
 
 cluster_stop() {

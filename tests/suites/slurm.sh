@@ -64,15 +64,6 @@ echo "$me: built, cluster up in $((SECONDS - started)) s"
 # g16 on PATH is g16-srun; the substitutes (g16, del) come after it.
 mkdir "$scratch/bin" "$scratch/runs"
 ln -s "$src/tools/slurm/g16-srun" "$scratch/bin/g16"
-# A job that takes a while, for the cancelled run: it logs its start, then runs the substitute.
-cat > "$scratch/bin/slow-g16" <<EOF
-#!/bin/sh
-echo "start \$\$" >> "$scratch/slow.log"
-sleep "\${SLOW_SECONDS:-2}"
-exec "$unix/substitutes/g16" "\$@"
-EOF
-chmod +x "$scratch/bin/slow-g16"
-
 # The processes of our runs still alive: programs, g16-srun, srun, substitutes.
 leftovers() {
   ps -eo pid=,args= | grep -F -e "$scratch/bin" -e "$scratch/runs" -e "$win/" -e "$unix/" |
@@ -179,19 +170,34 @@ d=$(new_run walk_fails_direct)
   fail "walk_fails: left $(cd "$scratch/runs/walk_fails" && echo *), without SLURM $(cd "$d" && echo *)"
 no_leftovers "the failing scan"
 
-# A batch job cancelled mid-run: nothing of it keeps running.
+# Jobs at once (RANGE_JOBS), each 0.3 s long and logged by the substitute: the serial
+# transcript, with jobs overlapping.
+most_at_once() { # the most jobs running at once by the log
+  awk '$1 == "start" { n++; if (n > m) m = n } $1 == "end" { n-- } END { print m + 0 }' "$1"
+}
+t=$SECONDS
+run_alloc fit_jobs3 "$win" 6 RANGE_JOBS=3 G16_SUBSTITUTE_DELAY=0.3 G16_SUBSTITUTE_LOG="$scratch/fit_jobs3.log" -- Rangefit
+expect_run fit_jobs3 "$golden/rangefit_noargs.txt" 0 ""
+only_left fit_jobs3 template.gjf
+n=$(most_at_once "$scratch/fit_jobs3.log")
+[ "$n" -eq 3 ] || fail "fit_jobs3: at most $n jobs ran at once, not 3"
+echo "$me: a tuning with RANGE_JOBS=3 (42 jobs of 0.3 s, up to $n at once) in $((SECONDS - t)) s"
+
+# A batch job cancelled mid-run, in its second evaluation: nothing of it keeps running.
 t=$SECONDS
 d=$(new_run cancelled)
+log=$scratch/cancelled.log
 cat > "$d/job.sh" <<EOF
 #!/bin/bash
-#SBATCH --ntasks=4 --output=slurm.out
-export PATH="$scratch/bin:$unix/substitutes:\$PATH" G16_SRUN_PROGRAM=slow-g16
-exec "$unix/Rangewalk"
+#SBATCH --ntasks=3 --output=slurm.out
+export PATH="$scratch/bin:$unix/substitutes:\$PATH" RANGE_JOBS=3 RANGE_JOURNAL=journal.jsonl
+export G16_SUBSTITUTE_DELAY=2 G16_SUBSTITUTE_LOG="$log"
+exec "$unix/Rangefit"
 EOF
 id=$(sbatch --parsable -D "$d" "$d/job.sh")
-started_jobs() { [ "$(grep -c start "$scratch/slow.log" 2>/dev/null)" -ge "$1" ]; }
-cluster_wait_for 60 started_jobs 2 ||
-  fail "cancelled: the job did not reach its second g16 job: $(squeue -h -j "$id" 2>&1)"
+started_jobs() { [ "$(grep -c '^start' "$log" 2>/dev/null)" -ge "$1" ]; }
+cluster_wait_for 60 started_jobs 4 ||
+  fail "cancelled: the job did not reach its second evaluation: $(squeue -h -j "$id" 2>&1)"
 scancel "$id"
 cluster_wait_for 60 job_ended "$id" || fail "cancelled: job $id still $(job_state "$id")"
 no_leftovers "the cancelled job"
