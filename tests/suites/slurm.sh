@@ -115,9 +115,10 @@ expect_run() {
   local d=$scratch/runs/$1
   cmp -s "$d/out.txt" "$2" || fail "$1: the transcript differs from ${2#"$src"/}: $(diff "$2" "$d/out.txt" | head -5)"
   [ "$(cat "$d/status")" = "$3" ] || fail "$1: exit status $(cat "$d/status"), not $3"
-  # srun adds its own line for a job that exits non-zero.
-  [ "$(grep -v '^srun: error: rangenode: task 0: Exited with exit code [0-9]*$' "$d/err.txt")" = "$4" ] ||
-    fail "$1: error output: $(head -5 "$d/err.txt")"
+  # SLURM adds lines of its own for a job that exits non-zero or is stopped.
+  [ "$(grep -v -e '^srun: error: rangenode: task 0: ' \
+         -e '^slurmstepd-rangenode: error: \*\*\* STEP [0-9.]* ON rangenode CANCELLED AT .* \*\*\*$' \
+         "$d/err.txt")" = "$4" ] || fail "$1: error output: $(head -5 "$d/err.txt")"
 }
 
 # The folder holds only these names (besides the run's own out.txt, err.txt, status).
@@ -183,6 +184,35 @@ n=$(most_at_once "$scratch/fit_jobs3.log")
 [ "$n" -eq 3 ] || fail "fit_jobs3: at most $n jobs ran at once, not 3"
 echo "$me: a tuning with RANGE_JOBS=3 (42 jobs of 0.3 s, up to $n at once) in $((SECONDS - t)) s"
 
+# The default 19-point scan with all its 57 jobs at once, each 1 s long, in an allocation of 57
+# CPUs: the serial transcript, the jobs in the points' work folders and overlapping, nothing left.
+t=$SECONDS
+run_alloc walk_jobs57 "$win" 57 RANGE_JOBS=57 G16_SUBSTITUTE_DELAY=1 G16_SUBSTITUTE_LOG="$scratch/walk_jobs57.log" -- Rangewalk
+expect_run walk_jobs57 "$golden/rangewalk_noargs.txt" 0 ""
+only_left walk_jobs57 template.gjf
+n=$(most_at_once "$scratch/walk_jobs57.log")
+[ "$n" -ge 6 ] || fail "walk_jobs57: at most $n jobs ran at once"
+[ "$(grep -c '^start .*/rangewalk-point-[0-9]*$' "$scratch/walk_jobs57.log")" -eq 57 ] ||
+  fail "walk_jobs57: not every job ran in a point's work folder: $(head -3 "$scratch/walk_jobs57.log")"
+echo "$me: the 19-point scan with RANGE_JOBS=57 (57 jobs of 1 s, up to $n at once) in $((SECONDS - t)) s"
+
+# The same scan with 4 jobs at once and its fourth point failing (the cation's SCF at
+# w = 0.2): later points' jobs are running when it fails and are stopped through srun; the
+# transcript, status, message and files are those of the serial run without SLURM.
+t=$SECONDS
+fail_at=(G16SUB_FAIL=noscf G16SUB_FAIL_DECK=N-1 G16SUB_FAIL_CODE=02000)
+d=$(new_run walk_jobs4_fails_direct)
+(cd "$d" && printf '\n' | env "${fail_at[@]}" PATH="$win/substitutes:$PATH" "$win/Rangewalk" > out.txt 2> err.txt) || true
+run_alloc walk_jobs4_fails "$win" 4 RANGE_JOBS=4 G16_SUBSTITUTE_DELAY=0.5 "${fail_at[@]}" \
+  G16_SUBSTITUTE_LOG="$scratch/walk_jobs4_fails.log" -- Rangewalk
+expect_run walk_jobs4_fails "$d/out.txt" 4 "Rangewalk: fatal I/O error: end of file: N-1.out"
+[ "$(cd "$d" && ls -A)" = "$(cd "$scratch/runs/walk_jobs4_fails" && ls -A | grep -v -x status)" ] ||
+  fail "walk_jobs4_fails: left $(cd "$scratch/runs/walk_jobs4_fails" && echo *), without SLURM $(cd "$d" && echo *)"
+no_leftovers "the failing scan with jobs at once"
+[ "$(grep -c '^start' "$scratch/walk_jobs4_fails.log")" -gt 12 ] ||
+  fail "walk_jobs4_fails: no job of a later point had started when the fourth failed"
+echo "$me: a failing point with RANGE_JOBS=4, later jobs stopped, in $((SECONDS - t)) s"
+
 # A batch job cancelled mid-run, in its second evaluation: nothing of it keeps running.
 t=$SECONDS
 d=$(new_run cancelled)
@@ -202,7 +232,27 @@ scancel "$id"
 cluster_wait_for 60 job_ended "$id" || fail "cancelled: job $id still $(job_state "$id")"
 no_leftovers "the cancelled job"
 [ "$(job_state "$id")" = CANCELLED ] || fail "cancelled: job $id is $(job_state "$id")"
-echo "$me: a cancelled batch job in $((SECONDS - t)) s"
+echo "$me: a cancelled batch tuning in $((SECONDS - t)) s"
+
+# A batch scan with its 57 jobs at once, cancelled while they run: no process of it is left.
+t=$SECONDS
+d=$(new_run cancelled_scan)
+log=$scratch/cancelled_scan.log
+cat > "$d/job.sh" <<EOF
+#!/bin/bash
+#SBATCH --ntasks=57 --output=slurm.out
+export PATH="$scratch/bin:$unix/substitutes:\$PATH" RANGE_JOBS=57
+export G16_SUBSTITUTE_DELAY=30 G16_SUBSTITUTE_LOG="$log"
+exec "$unix/Rangewalk"
+EOF
+id=$(sbatch --parsable -D "$d" "$d/job.sh")
+cluster_wait_for 60 started_jobs 57 ||
+  fail "cancelled_scan: not all 57 jobs started: $(grep -c '^start' "$log" 2>/dev/null)"
+scancel "$id"
+cluster_wait_for 60 job_ended "$id" || fail "cancelled_scan: job $id still $(job_state "$id")"
+no_leftovers "the cancelled scan"
+grep -q '^end' "$log" && fail "cancelled_scan: a job ran to its end"
+echo "$me: a cancelled batch scan with 57 jobs running in $((SECONDS - t)) s"
 
 if [ $fails -ne 0 ]; then
   echo "$me: $fails failure(s)"
