@@ -24,6 +24,7 @@ while IFS= read -r line; do
     case $section in
       gen) cat "$DATA/water_6-31gs.gbs"; echo ;;
       connect) printf ' 1 2 1.0 3 1.0\n 2\n 3\n\n' ;;
+      all) printf ' 1 2 1.0 3 1.0\n 2\n 3\n\n'; cat "$DATA/water_6-31gs.gbs"; printf '\nwater.wfx\n\n' ;;
     esac
   } > "$work/deck.gjf"
   "$ADAPTER" --nwchem-input "$work/deck.gjf" > "$work/out.txt" 2> "$work/err.txt"

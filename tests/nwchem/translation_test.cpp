@@ -13,6 +13,7 @@
 #include "basis_table.h"
 #include "gaussian_deck.h"
 #include "nwchem_deck.h"
+#include "solvents.h"
 
 using namespace g16nw;
 
@@ -333,6 +334,35 @@ TEST(GenBasis, SectionsAndFaults) {
         p = parse_deck(deck(route) + f.section + "\n");
         EXPECT_FALSE(p.ok);
         EXPECT_NE(p.error.find(f.error), std::string::npos) << p.error;
+    }
+}
+
+// Solvent names as Gaussian takes them, in any letter case and with or without "-" and ",".
+TEST(Solvents, NamesAndSynonyms) {
+    const struct {
+        const char* name;
+        const char* gaussian; // "" when unknown
+        double eps;
+        const char* smd;
+    } cases[] = {
+        {"Water", "Water", 78.3553, "h2o"},          {"H2O", "Water", 78.3553, "h2o"},
+        {"n-Heptane", "n-Heptane", 1.9113, "heptane"}, {"heptane", "n-Heptane", 1.9113, "heptane"},
+        {"DMSO", "DiMethylSulfoxide", 46.826, "dmso"}, {"CH2Cl2", "DiChloroMethane", 8.93, "dcm"},
+        {"N,N-DiMethylFormamide", "N,N-DiMethylFormamide", 37.219, "dmf"},
+        {"THF", "TetraHydroFuran", 7.4257, "thf"},   {"cyclohexane", "CycloHexane", 2.0165, "cychexan"},
+        {"Unobtainium", "", 0, ""},                  {"", "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = find_solvent(c.name);
+        if (*c.gaussian == '\0') {
+            EXPECT_FALSE(s.has_value());
+            continue;
+        }
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ(s->name, c.gaussian);
+        EXPECT_DOUBLE_EQ(s->dielectric, c.eps);
+        EXPECT_EQ(s->smd_name, c.smd);
     }
 }
 

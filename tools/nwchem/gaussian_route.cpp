@@ -431,7 +431,7 @@ bool read_guess(const Keyword& kw, Job& job, std::string& error) {
         if (v == "read" || v == "check") {
             job.guess_read = true;
             job.notes.push_back("Guess=" + o + ": no checkpoint is read; NWChem starts from its own "
-                                "guess and converges to the ground state");
+                                "guess, as for a deck without it");
         } else if (v == "mix") {
             job.guess_mix = true;
         } else if (v == "core" || v == "huckel" || v == "harris" || v == "indo" || v == "always" ||

@@ -98,8 +98,10 @@ bool read_whole_file(const std::string& path, std::string& text) {
     return true;
 }
 
+namespace {
+
 // One run of NWChem on the job.
-static Outcome run_once(const Job& job) {
+Outcome run_once(const Job& job) {
     Outcome oc;
     oc.ran = job;
     fs::path base = env("G16_NWCHEM_SCRATCH", env("TMPDIR", "/tmp").c_str());
@@ -163,6 +165,8 @@ static Outcome run_once(const Job& job) {
     oc.ok = true;
     return oc;
 }
+
+} // namespace
 
 Outcome run_nwchem(const Job& job) {
     Outcome oc = run_once(job);
