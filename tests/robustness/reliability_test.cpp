@@ -37,20 +37,25 @@ struct Child {
     int out = -1; // the read end, for STDOUT::PIPE
 };
 
-// The folder of the run's standard input, output and error, outside the folder under test.
+// The folder of the runs' standard input, output and error, outside the folder under test;
+// made on first use, removed when the test program ends (the children exec or _exit, so only
+// the test program itself removes it).
+struct IoFolder {
+    fs::path path;
+    ~IoFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+IoFolder io_folder;
+
 const fs::path& io_dir() {
-    static const fs::path dir = [] {
+    if (io_folder.path.empty()) {
         char name[] = "/tmp/range-reliab-io-XXXXXX";
-        const char* made = mkdtemp(name);
-        if (made == nullptr) std::abort();
-        fs::path d(made);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(io_dir(), ec);
-        });
-        return d;
-    }();
-    return dir;
+        if (mkdtemp(name) == nullptr) std::abort();
+        io_folder.path = name;
+    }
+    return io_folder.path;
 }
 
 Child start(const SPAWN& s) {
