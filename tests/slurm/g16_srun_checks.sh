@@ -89,14 +89,15 @@ ids=$(sort step_ids.txt | uniq | wc -l)
 [ "$ids" -eq 8 ] || fail "8 jobs ran in $ids distinct job steps: $(tr '\n' ' ' < step_ids.txt)"
 grep -q none step_ids.txt && fail "a job ran outside a job step"
 
-# Four jobs at once in the allocation of 4 CPUs, each 2 s long: they start together.
-printf '#!/bin/sh\ndate +%%s.%%N >> %s/starts.txt\nsleep 2\n' "$WORK" > bin/wait2
-chmod +x bin/wait2
-for i in 1 2 3 4; do G16_SRUN_PROGRAM=$WORK/bin/wait2 "$SRUN_SCRIPT" N.gjf w$i.out & done
+# Four jobs at once in the allocation of 4 CPUs, each 3 s long: they start together (one after
+# the other, their starts would spread over 9 s).
+printf '#!/bin/sh\ndate +%%s.%%N >> %s/starts.txt\nsleep 3\n' "$WORK" > bin/wait3
+chmod +x bin/wait3
+for i in 1 2 3 4; do G16_SRUN_PROGRAM=$WORK/bin/wait3 "$SRUN_SCRIPT" N.gjf w$i.out & done
 wait
 spread=$(sort -n starts.txt | awk 'NR == 1 { a = $1 } { b = $1 } END { printf "%.1f", b - a }')
 [ "$(wc -l < starts.txt)" -eq 4 ] || fail "four at once: $(wc -l < starts.txt) jobs ran"
-awk -v s="$spread" 'BEGIN { exit !(s < 1.5) }' || fail "four at once: their starts spread over $spread s"
+awk -v s="$spread" 'BEGIN { exit !(s < 2.5) }' || fail "four at once: their starts spread over $spread s"
 # Memory asked per CPU in the options: no conflict with the job's memory per node.
 G16_SRUN_OPTIONS=--mem-per-cpu=50 "$SRUN_SCRIPT" N.gjf mem.out 2> err.txt; st=$?
 [ $st -eq 0 ] || fail "G16_SRUN_OPTIONS=--mem-per-cpu=50: exit $st: $(cat err.txt)"

@@ -171,18 +171,18 @@ d=$(new_run walk_fails_direct)
   fail "walk_fails: left $(cd "$scratch/runs/walk_fails" && echo *), without SLURM $(cd "$d" && echo *)"
 no_leftovers "the failing scan"
 
-# Jobs at once (RANGE_JOBS), each 0.3 s long and logged by the substitute: the serial
+# Jobs at once (RANGE_JOBS), each 0.6 s long and logged by the substitute: the serial
 # transcript, with jobs overlapping.
 most_at_once() { # the most jobs running at once by the log
   awk '$1 == "start" { n++; if (n > m) m = n } $1 == "end" { n-- } END { print m + 0 }' "$1"
 }
 t=$SECONDS
-run_alloc fit_jobs3 "$win" 6 RANGE_JOBS=3 G16_SUBSTITUTE_DELAY=0.3 G16_SUBSTITUTE_LOG="$scratch/fit_jobs3.log" -- Rangefit
+run_alloc fit_jobs3 "$win" 6 RANGE_JOBS=3 G16_SUBSTITUTE_DELAY=0.6 G16_SUBSTITUTE_LOG="$scratch/fit_jobs3.log" -- Rangefit
 expect_run fit_jobs3 "$golden/rangefit_noargs.txt" 0 ""
 only_left fit_jobs3 template.gjf
 n=$(most_at_once "$scratch/fit_jobs3.log")
 [ "$n" -eq 3 ] || fail "fit_jobs3: at most $n jobs ran at once, not 3"
-echo "$me: a tuning with RANGE_JOBS=3 (42 jobs of 0.3 s, up to $n at once) in $((SECONDS - t)) s"
+echo "$me: a tuning with RANGE_JOBS=3 (42 jobs of 0.6 s, up to $n at once) in $((SECONDS - t)) s"
 
 # The default 19-point scan with all its 57 jobs at once, each 1 s long, in an allocation of 57
 # CPUs: the serial transcript, the jobs in the points' work folders and overlapping, nothing left.
@@ -196,22 +196,33 @@ n=$(most_at_once "$scratch/walk_jobs57.log")
   fail "walk_jobs57: not every job ran in a point's work folder: $(head -3 "$scratch/walk_jobs57.log")"
 echo "$me: the 19-point scan with RANGE_JOBS=57 (57 jobs of 1 s, up to $n at once) in $((SECONDS - t)) s"
 
-# The same scan with 4 jobs at once and its fourth point failing (the cation's SCF at
-# w = 0.2): later points' jobs are running when it fails and are stopped through srun; the
-# transcript, status, message and files are those of the serial run without SLURM.
+# The same scan with all its jobs at once and its fourth point failing (the cation's SCF at
+# w = 0.2): the first four points' jobs take 0.5 s, the later ones 60 s, so these are still
+# running when the fourth fails and are stopped through srun. The transcript, status, message
+# and files are those of the serial run without SLURM.
 t=$SECONDS
+cat > "$scratch/bin/paced-g16" <<EOF
+#!/bin/sh
+code=\$(sed -n 's/.*IOp(3\/107=\\([0-9]\\{5\\}\\).*/\\1/p' "\$1" | head -n 1)
+if [ "\$code" -le 2000 ]; then export G16_SUBSTITUTE_DELAY=0.5; else export G16_SUBSTITUTE_DELAY=60; fi
+exec "$win/substitutes/g16" "\$@"
+EOF
+chmod +x "$scratch/bin/paced-g16"
 fail_at=(G16SUB_FAIL=noscf G16SUB_FAIL_DECK=N-1 G16SUB_FAIL_CODE=02000)
-d=$(new_run walk_jobs4_fails_direct)
+d=$(new_run walk_jobs57_fails_direct)
 (cd "$d" && printf '\n' | env "${fail_at[@]}" PATH="$win/substitutes:$PATH" "$win/Rangewalk" > out.txt 2> err.txt) || true
-run_alloc walk_jobs4_fails "$win" 4 RANGE_JOBS=4 G16_SUBSTITUTE_DELAY=0.5 "${fail_at[@]}" \
-  G16_SUBSTITUTE_LOG="$scratch/walk_jobs4_fails.log" -- Rangewalk
-expect_run walk_jobs4_fails "$d/out.txt" 4 "Rangewalk: fatal I/O error: end of file: N-1.out"
-[ "$(cd "$d" && ls -A)" = "$(cd "$scratch/runs/walk_jobs4_fails" && ls -A | grep -v -x status)" ] ||
-  fail "walk_jobs4_fails: left $(cd "$scratch/runs/walk_jobs4_fails" && echo *), without SLURM $(cd "$d" && echo *)"
+run_alloc walk_jobs57_fails "$win" 57 RANGE_JOBS=57 G16_SRUN_PROGRAM="$scratch/bin/paced-g16" "${fail_at[@]}" \
+  G16_SUBSTITUTE_LOG="$scratch/walk_jobs57_fails.log" -- Rangewalk
+expect_run walk_jobs57_fails "$d/out.txt" 4 "Rangewalk: fatal I/O error: end of file: N-1.out"
+[ "$(cd "$d" && ls -A)" = "$(cd "$scratch/runs/walk_jobs57_fails" && ls -A | grep -v -x status)" ] ||
+  fail "walk_jobs57_fails: left $(cd "$scratch/runs/walk_jobs57_fails" && echo *), without SLURM $(cd "$d" && echo *)"
 no_leftovers "the failing scan with jobs at once"
-[ "$(grep -c '^start' "$scratch/walk_jobs4_fails.log")" -gt 12 ] ||
-  fail "walk_jobs4_fails: no job of a later point had started when the fourth failed"
-echo "$me: a failing point with RANGE_JOBS=4, later jobs stopped, in $((SECONDS - t)) s"
+[ "$(grep -c '^start' "$scratch/walk_jobs57_fails.log")" -eq 57 ] ||
+  fail "walk_jobs57_fails: $(grep -c '^start' "$scratch/walk_jobs57_fails.log") jobs started, not 57"
+[ "$(grep -c '^end' "$scratch/walk_jobs57_fails.log")" -eq 12 ] ||
+  fail "walk_jobs57_fails: $(grep -c '^end' "$scratch/walk_jobs57_fails.log") jobs ended, not the first four points' 12"
+[ $((SECONDS - t)) -lt 50 ] || fail "walk_jobs57_fails: the later jobs were waited for"
+echo "$me: a failing point with RANGE_JOBS=57, the later jobs stopped, in $((SECONDS - t)) s"
 
 # A batch job cancelled mid-run, in its second evaluation: nothing of it keeps running.
 t=$SECONDS
