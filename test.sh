@@ -21,7 +21,7 @@ need_command dpkg-shlibdeps dpkg-dev
 install_missing test.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DRANGE_WERROR=ON -DRANGE_TESTS=ON -DRANGE_BENCH=ON
+cmake -S . -B build -DRANGE_WERROR=ON -DRANGE_TESTS=ON -DRANGE_BENCH=ON -DRANGE_REQUIRE_TEST_TOOLS=ON
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 [ "$mode" = quick ] && exit 0

@@ -1,5 +1,6 @@
-// What the benchmarks share: a scratch folder, synthetic files laid out like the real ones,
-// running an outside command the way the programs do, and the peak memory of a child.
+// What the benchmarks share beside the test-support library: synthetic files laid out like the
+// real ones, and running an outside command the way the programs do, with the peak memory of
+// the child (posix_spawnp, output thrown away: no more cost around the measured command).
 #pragma once
 
 #include <fcntl.h>
@@ -15,32 +16,14 @@
 #include <vector>
 
 #include "listing_writer.h"
+#include "scratch.h"
 
 extern char** environ;
 
 namespace bench {
 
-namespace fs = std::filesystem;
-
 // One folder for the whole run, removed at its end; the big files are made here, never kept.
-// (Never destroyed, so that the removal at exit still finds its name.)
-inline const fs::path& scratch() {
-    static const fs::path* dir = [] {
-        std::string t = (fs::temp_directory_path() / "range-bench-XXXXXX").string();
-        if (mkdtemp(t.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(2);
-        }
-        return new fs::path(t);
-    }();
-    static const bool removed_at_exit = (std::atexit([] {
-                                             std::error_code ec;
-                                             fs::remove_all(*dir, ec);
-                                         }),
-                                         true);
-    (void)removed_at_exit;
-    return *dir;
-}
+inline const fs::path& scratch() { return process_scratch("bench"); }
 
 // A listing of about megabytes MB laid out as Gaussian 16 writes one: orbital coefficient
 // lines fill it, and the "SCF Done:" line and the eigenvalue block stand in its last
@@ -120,12 +103,5 @@ inline Child spawn_wait(const std::vector<std::string>& args) {
     posix_spawn_file_actions_destroy(&fa);
     return c;
 }
-
-// The working directory for the life of the object.
-struct InDir {
-    fs::path OLD;
-    explicit InDir(const fs::path& dir) : OLD(fs::current_path()) { fs::current_path(dir); }
-    ~InDir() { fs::current_path(OLD); }
-};
 
 } // namespace bench

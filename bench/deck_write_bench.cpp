@@ -6,10 +6,10 @@
 
 namespace {
 
-const bench::fs::path& deck_dir() {
-    static const bench::fs::path dir = [] {
-        bench::fs::path d = bench::scratch() / "decks";
-        bench::fs::create_directories(d);
+const fs::path& deck_dir() {
+    static const fs::path dir = [] {
+        fs::path d = bench::scratch() / "decks";
+        fs::create_directories(d);
         bench::synthetic_template(d, 100000);
         return d;
     }();
@@ -17,20 +17,20 @@ const bench::fs::path& deck_dir() {
 }
 
 void BM_MAKEGJF(benchmark::State& state) {
-    bench::InDir in(deck_dir());
+    WorkingDir in(deck_dir());
     for (auto _ : state) MAKEGJF(0.2);
     state.SetBytesProcessed(state.iterations() *
-                            static_cast<long long>(bench::fs::file_size("template.gjf")));
+                            static_cast<long long>(fs::file_size("template.gjf")));
 }
 
 void BM_cp_template(benchmark::State& state) {
-    bench::InDir in(deck_dir());
+    WorkingDir in(deck_dir());
     for (auto _ : state) {
         bench::Child c = bench::spawn_wait({"cp", "template.gjf", "copy.gjf"});
         if (c.status != 0) state.SkipWithError("cp failed");
     }
     state.SetBytesProcessed(state.iterations() *
-                            static_cast<long long>(bench::fs::file_size("template.gjf")));
+                            static_cast<long long>(fs::file_size("template.gjf")));
 }
 
 } // namespace

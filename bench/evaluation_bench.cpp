@@ -14,10 +14,10 @@
 
 namespace {
 
-const bench::fs::path& eval_dir() {
-    static const bench::fs::path dir = [] {
-        bench::fs::path d = bench::scratch() / "evaluation";
-        bench::fs::create_directories(d);
+const fs::path& eval_dir() {
+    static const fs::path dir = [] {
+        fs::path d = bench::scratch() / "evaluation";
+        fs::create_directories(d);
         std::FILE* f = std::fopen((d / "template.gjf").c_str(), "wb");
         std::fputs("%mem=1GB\n# LC-wPBE/6-31G(d) scf=tight\n\nwater\n\n0 1\n"
                    "O   0.000000   0.000000   0.117300\n"
@@ -32,15 +32,15 @@ const bench::fs::path& eval_dir() {
 
 // The fixed-listing g16 first on PATH for the life of the object.
 struct G16First {
-    std::string OLD;
-    G16First() : OLD(std::getenv("PATH")) {
-        setenv("PATH", (std::string(BENCH_G16_DIR) + ":" + OLD).c_str(), 1);
+    std::string old;
+    G16First() : old(std::getenv("PATH")) {
+        setenv("PATH", (std::string(BENCH_G16_DIR) + ":" + old).c_str(), 1);
     }
-    ~G16First() { setenv("PATH", OLD.c_str(), 1); }
+    ~G16First() { setenv("PATH", old.c_str(), 1); }
 };
 
 void BM_evaluation(benchmark::State& state) {
-    bench::InDir in(eval_dir());
+    WorkingDir in(eval_dir());
     G16First path;
     RunSettings run;
     for (auto _ : state) benchmark::DoNotOptimize(evaluate(1, false, 0.2, run));
@@ -49,14 +49,14 @@ void BM_evaluation(benchmark::State& state) {
 // The two halves of an evaluation, apart: the three jobs alone, and the program's own work
 // alone (the decks written and the five values read from listings already there).
 void BM_three_jobs(benchmark::State& state) {
-    bench::InDir in(eval_dir());
+    WorkingDir in(eval_dir());
     G16First path;
     for (auto _ : state)
         for (int job = 0; job < 3; ++job) benchmark::DoNotOptimize(run_command(job_command(1, job)));
 }
 
 void BM_own_work(benchmark::State& state) {
-    bench::InDir in(eval_dir());
+    WorkingDir in(eval_dir());
     {
         G16First path;
         for (int job = 0; job < 3; ++job) run_command(job_command(1, job));
@@ -69,7 +69,7 @@ void BM_own_work(benchmark::State& state) {
 }
 
 void BM_three_sh_true(benchmark::State& state) {
-    bench::InDir in(eval_dir());
+    WorkingDir in(eval_dir());
     for (auto _ : state)
         for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(run_command("true"));
 }

@@ -12,13 +12,13 @@ namespace {
 void BM_GETHOMO(benchmark::State& state) {
     const std::string file = bench::synthetic_listing(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(GETHOMO(file));
-    state.SetBytesProcessed(state.iterations() * static_cast<long long>(bench::fs::file_size(file)));
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(fs::file_size(file)));
 }
 
 void BM_GETESCF(benchmark::State& state) {
     const std::string file = bench::synthetic_listing(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(GETESCF(file));
-    state.SetBytesProcessed(state.iterations() * static_cast<long long>(bench::fs::file_size(file)));
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(fs::file_size(file)));
 }
 
 void grep_for(benchmark::State& state, const char* label) {
@@ -27,7 +27,7 @@ void grep_for(benchmark::State& state, const char* label) {
         bench::Child c = bench::spawn_wait({"grep", "-F", "-m1", label, file});
         if (c.status != 0) state.SkipWithError("grep did not find the label");
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<long long>(bench::fs::file_size(file)));
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(fs::file_size(file)));
 }
 
 void BM_grep_HOMO(benchmark::State& state) { grep_for(state, "Alpha virt. eigenvalues"); }

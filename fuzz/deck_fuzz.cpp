@@ -11,6 +11,7 @@
 #include "charge.h"
 #include "deck.h"
 #include "oracle.h"
+#include "files.h"
 #include "scratch.h"
 #include "fixedtext.h"
 
@@ -59,13 +60,13 @@ std::vector<std::string> deck_lines(const std::string& bytes, bool& unterminated
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    enter_scratch("deck");
+    fs::current_path(process_scratch("fuzz-deck", scratch_base(true)));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     double w = pick_w(data, size);
-    put_bytes("template.gjf", data, size);
+    put_file("template.gjf", std::string(reinterpret_cast<const char*>(data), size));
     try {
         MAKEGJF(w);
     } catch (const FatalError& e) {
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string suffix = iop_suffix(w).substr(0, 39);
     for (int k = 0; k < 3; ++k) {
         bool unterminated = false;
-        std::vector<std::string> got = deck_lines(get_bytes(DECKS[k]), unterminated);
+        std::vector<std::string> got = deck_lines(get_file(DECKS[k]), unterminated);
         CONTRACT(!unterminated, "%s ends without a line end", DECKS[k]);
         CONTRACT(got.size() == want.size(), "%s has %zu lines for %zu template lines",
                  DECKS[k], got.size(), want.size());
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> before[3];
     for (int k = 0; k < 3; ++k) {
         bool unterminated = false;
-        before[k] = deck_lines(get_bytes(DECKS[k]), unterminated);
+        before[k] = deck_lines(get_file(DECKS[k]), unterminated);
     }
     try {
         MAKEGJF(w, plan);
@@ -133,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int k = 0; k < 3; ++k) {
         bool unterminated = false;
-        std::vector<std::string> got = deck_lines(get_bytes(DECKS[k]), unterminated);
+        std::vector<std::string> got = deck_lines(get_file(DECKS[k]), unterminated);
         CONTRACT(got.size() == before[k].size(), "%s has %zu lines, not %zu", DECKS[k],
                  got.size(), before[k].size());
         for (std::size_t i = 0; i < got.size(); ++i) {

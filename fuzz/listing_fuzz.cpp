@@ -8,6 +8,7 @@
 
 #include "listing.h"
 #include "oracle.h"
+#include "files.h"
 #include "scratch.h"
 
 namespace {
@@ -79,16 +80,16 @@ void check(const char* what, double (*reader)(const std::string&), const Outcome
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    enter_scratch("listing");
+    fs::current_path(process_scratch("fuzz-listing", scratch_base(true)));
     // The reader's own console lines are not under test here.
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
-    put_bytes("enter.txt", "\n", 1);
+    put_file("enter.txt", "\n");
     if (std::freopen("enter.txt", "r", stdin) == nullptr) std::abort();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    put_bytes("N.out", data, size);
+    put_file("N.out", std::string(reinterpret_cast<const char*>(data), size));
     std::vector<std::string> lines =
         oracle::records(std::string_view(reinterpret_cast<const char*>(data), size));
     check("GETESCF", GETESCF, escf_of(lines));

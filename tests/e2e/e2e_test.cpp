@@ -6,85 +6,74 @@
 // then review `git diff tests/e2e/golden` line by line before committing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "water_template.h"
-
-namespace fs = std::filesystem;
+#include "range_test.h"
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spill(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
-
-struct ProgramRun {
+struct Transcript {
     std::string name;              // golden transcript tests/e2e/golden/<name>.txt
     const char* program;           // RANGEFIT_EXE or RANGEWALK_EXE
     std::vector<std::string> args;
     std::string stdin_text = "\n";
     bool with_template = true;
-    std::string env;               // extra variables for the substitute
+    std::string env;               // extra variables, NAME=value ..., a value may be 'quoted'
     int status = 0;
     std::string stderr_text;       // what the error output must hold exactly
     bool cleaned = true;           // the work files are gone afterwards
-    const char* template_text = TEMPLATE;
+    const char* template_text = nullptr; // the template; tests/data/water.gjf when null
 };
 
-struct Result {
-    int status;
-    std::string out, err;
-    std::vector<std::string> files; // what the folder holds afterwards
-};
-
-Result run(const ProgramRun& r) {
-    // A folder of its own: the same transcript may be run by two tests at once.
-    std::string pattern = (fs::temp_directory_path() / ("range-e2e-" + r.name + ".XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "no scratch folder " << pattern;
-        return {-1, "", "", {}};
+// The variables of env, split at blanks outside single quotes, the quotes taken away.
+std::vector<std::string> variables(const std::string& env) {
+    std::vector<std::string> out;
+    std::string v;
+    bool quoted = false, any = false;
+    for (char c : env) {
+        if (c == '\'') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any) out.push_back(v);
+            v.clear();
+            any = false;
+        } else {
+            v += c;
+            any = true;
+        }
     }
-    fs::path dir = pattern;
-    if (r.with_template) spill(dir / "template.gjf", r.template_text);
-    spill(dir / ".stdin", r.stdin_text);
-    std::string cmd = "cd '" + dir.string() + "' && PATH='" SUBSTITUTE_DIR "':\"$PATH\" " + r.env +
-                      " '" + r.program + "'";
-    for (const std::string& a : r.args) cmd += " '" + a + "'";
-    cmd += " < .stdin > .stdout 2> .stderr";
-    int raw = std::system(cmd.c_str());
-    Result res;
-    res.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    res.out = slurp(dir / ".stdout");
-    res.err = slurp(dir / ".stderr");
-    for (const auto& e : fs::directory_iterator(dir)) {
-        std::string f = e.path().filename().string();
-        if (f[0] != '.') res.files.push_back(f);
-    }
-    std::sort(res.files.begin(), res.files.end());
-    fs::remove_all(dir);
-    return res;
+    if (any) out.push_back(v);
+    return out;
 }
 
-void check(const ProgramRun& r) {
+// Runs r in a fresh folder with the substitutes first on PATH.
+ProgramResult run(const Transcript& r) {
+    Scratch folder("e2e", false);
+    if (r.with_template)
+        put_file(folder.dir / "template.gjf",
+                 r.template_text != nullptr ? std::string(r.template_text) : water_template());
+    ProgramRun p;
+    p.program = r.program;
+    p.args = r.args;
+    p.env = variables(r.env);
+    p.input = r.stdin_text;
+    p.path_first = {SUBSTITUTE_DIR};
+    p.dir = folder.dir;
+    return run_program(p);
+}
+
+void check(const Transcript& r) {
     SCOPED_TRACE(r.name);
-    Result res = run(r);
+    ProgramResult res = run(r);
     fs::path golden = fs::path(GOLDEN_DIR) / (r.name + ".txt");
-    if (std::getenv("RANGE_UPDATE_GOLDEN") != nullptr) spill(golden, res.out);
+    if (std::getenv("RANGE_UPDATE_GOLDEN") != nullptr) put_file(golden, res.out);
     ASSERT_TRUE(fs::exists(golden)) << "no transcript " << golden;
-    EXPECT_EQ(res.out, slurp(golden)) << "console output differs from " << golden;
+    EXPECT_EQ(res.out, get_file(golden)) << "console output differs from " << golden;
     EXPECT_EQ(res.status, r.status);
     EXPECT_EQ(res.err, r.stderr_text);
     if (r.cleaned) {
@@ -98,7 +87,7 @@ void check(const ProgramRun& r) {
 }
 
 // A run that ends normally after Enter, leaving only the template.
-ProgramRun plain(const std::string& name, const char* program, std::vector<std::string> args) {
+Transcript plain(const std::string& name, const char* program, std::vector<std::string> args) {
     return {name, program, std::move(args), "\n", true, "", 0, "", true};
 }
 
@@ -106,7 +95,7 @@ const char* const WALK = RANGEWALK_EXE;
 const char* const FIT = RANGEFIT_EXE;
 
 TEST(Rangewalk, Grids) {
-    std::vector<ProgramRun> runs = {
+    std::vector<Transcript> runs = {
         plain("rangewalk_noargs", WALK, {}),                      // 19 points, 0.05 to 0.95
         plain("rangewalk_0.1_0.5_0.1", WALK, {"0.1", "0.5", "0.1"}), // the fifth is 0.5 itself
         plain("rangewalk_0.1_1.0_0.1", WALK, {"0.1", "1.0", "0.1"}), // the tenth prints 1.000000
@@ -116,11 +105,11 @@ TEST(Rangewalk, Grids) {
         plain("rangewalk_verbose1", WALK, {"0.1", "0.3", "0.1", "1"}),
         plain("rangewalk_verbose2", WALK, {"0.1", "0.3", "0.1", "2", "ignored"}),
     };
-    for (const ProgramRun& r : runs) check(r);
+    for (const Transcript& r : runs) check(r);
 }
 
 TEST(Rangewalk, Failures) {
-    std::vector<ProgramRun> runs = {
+    std::vector<Transcript> runs = {
         {"rangewalk_unreadable", WALK, {"abc"}, "\n", true, "", 8,
          "Rangewalk: fatal I/O error: unreadable number: \"abc\" in argument 1\n", true},
         {"rangewalk_integer_verbosity", WALK, {"", "", "", "1.5"}, "\n", true, "", 8,
@@ -142,11 +131,11 @@ TEST(Rangewalk, Failures) {
         {"rangewalk_console_ended", WALK, {"0.1", "0.3", "0.1"}, "", true, "", 6,
          "Rangewalk: fatal I/O error: end of file on the console: standard input\n", true},
     };
-    for (const ProgramRun& r : runs) check(r);
+    for (const Transcript& r : runs) check(r);
 }
 
 TEST(Rangefit, Searches) {
-    std::vector<ProgramRun> runs = {
+    std::vector<Transcript> runs = {
         plain("rangefit_noargs", FIT, {}),
         plain("rangefit_0.5_0.1", FIT, {"0.5", "0.1"}),
         plain("rangefit_init_only", FIT, {"", "", "0.3"}),
@@ -156,18 +145,18 @@ TEST(Rangefit, Searches) {
         {"rangefit_unreadable", FIT, {"0.1", "x"}, "\n", true, "", 8,
          "Rangefit: fatal I/O error: unreadable number: \"x\" in argument 2\n", true},
     };
-    for (const ProgramRun& r : runs) check(r);
+    for (const Transcript& r : runs) check(r);
 }
 
 // The ip criterion: two jobs a point, N and N-1, and their three values; result lines as ever.
 TEST(Criterion, IpRuns) {
-    std::vector<ProgramRun> runs = {
+    std::vector<Transcript> runs = {
         {"rangewalk_ip_verbose1", WALK, {"0.1", "0.3", "0.1", "1"}, "\n", true,
          "RANGE_CRITERION=ip", 0, "", true},
         {"rangewalk_ip_noargs", WALK, {}, "\n", true, "RANGE_CRITERION=ip", 0, "", true},
         {"rangefit_ip_noargs", FIT, {}, "\n", true, "RANGE_CRITERION=ip", 0, "", true},
     };
-    for (const ProgramRun& r : runs) check(r);
+    for (const Transcript& r : runs) check(r);
     // j2 named is the default itself, and so is an empty value.
     for (const char* env : {"RANGE_CRITERION=j2", "RANGE_CRITERION="}) {
         SCOPED_TRACE(env);
@@ -181,7 +170,7 @@ TEST(Criterion, IpRuns) {
 // before any deck or job: one message, and only the template left.
 TEST(Criterion, RefusedSettingsAndTemplates) {
     const char* no_charge = "%mem=1GB\n# LC-wPBE/6-31G(d)\n\nwater\n\nO 0 0 0.1173\nH 0 0.757 -0.4692\n\n";
-    std::vector<ProgramRun> runs = {
+    std::vector<Transcript> runs = {
         {"rangewalk_bad_setting", WALK, {"0.1", "0.3", "0.1"}, "\n", true,
          "RANGE_CRITERION=IP", 13,
          "Rangewalk: error: bad setting: RANGE_CRITERION=\"IP\" is neither j2 nor ip\n", true},
@@ -201,7 +190,7 @@ TEST(Criterion, RefusedSettingsAndTemplates) {
          "and line 6, the first after the title section, is not two integers q m with m >= 1\n",
          true, no_charge},
     };
-    for (const ProgramRun& r : runs) check(r);
+    for (const Transcript& r : runs) check(r);
 }
 
 // What a run of the Unix command forms prints: the golden transcript of the Windows forms with
@@ -239,9 +228,9 @@ TEST(Criterion, UnixCommandForms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.golden) + " " + c.env);
-        ProgramRun r{std::string("unix-") + c.golden, c.program, c.args, "", true, c.env, 0, "", true};
-        Result res = run(r);
-        EXPECT_EQ(res.out, unix_transcript(slurp(fs::path(GOLDEN_DIR) / (std::string(c.golden) + ".txt"))));
+        Transcript r{std::string("unix-") + c.golden, c.program, c.args, "", true, c.env, 0, "", true};
+        ProgramResult res = run(r);
+        EXPECT_EQ(res.out, unix_transcript(get_file(fs::path(GOLDEN_DIR) / (std::string(c.golden) + ".txt"))));
         EXPECT_EQ(res.status, 0);
         EXPECT_EQ(res.err, "");
         EXPECT_EQ(res.files, std::vector<std::string>{"template.gjf"});

@@ -3,8 +3,6 @@
 
 #include <map>
 
-#include "water_template.h"
-
 namespace {
 
 const std::string SUBSTITUTES = SUBSTITUTE_DIR;
@@ -19,21 +17,21 @@ const char* const DECK = "# LC-wPBE/6-31G(d) IOp(3/107=0200000000,3/108=02000000
 
 TEST(Substitute, DelayAndJobLogShowJobsThatRanAtOnce) {
     Scratch s;
-    spill(s.dir / "N-1.gjf", DECK);
+    put_file(s.dir / "N-1.gjf", DECK);
     fs::path log = s.dir / "jobs.log";
     fs::create_directory(s.dir / "inner");
-    spill(s.dir / "inner" / "N-1.gjf", DECK);
+    put_file(s.dir / "inner" / "N-1.gjf", DECK);
     std::vector<std::string> env = {"G16_SUBSTITUTE_DELAY=0.2", "G16_SUBSTITUTE_LOG=" + log.string()};
     // Both command forms, started together, each in a folder of its own.
-    Started a = start_program(s.dir, SUBSTITUTES + "/g16", {"N-1.gjf", "N-1.out"}, env, SUBSTITUTES);
-    Started b = start_program(s.dir / "inner", SUBSTITUTES + "/g16", {}, env, SUBSTITUTES, DECK);
+    StartedProgram a = start_program(s.dir, SUBSTITUTES + "/g16", {"N-1.gjf", "N-1.out"}, env, SUBSTITUTES);
+    StartedProgram b = start_program(s.dir / "inner", SUBSTITUTES + "/g16", {}, env, SUBSTITUTES, DECK);
     EXPECT_EQ(finish(a), 0);
     EXPECT_EQ(finish(b), 0);
-    EXPECT_EQ(slurp(b.out), slurp(s.dir / "N-1.out")) << "the same listing in both forms";
-    EXPECT_NE(slurp(b.out).find("SCF Done:"), std::string::npos);
+    EXPECT_EQ(get_file(b.out), get_file(s.dir / "N-1.out")) << "the same listing in both forms";
+    EXPECT_NE(get_file(b.out).find("SCF Done:"), std::string::npos);
 
     std::vector<LogLine> lines = read_log(log);
-    ASSERT_EQ(lines.size(), 4u) << slurp(log);
+    ASSERT_EQ(lines.size(), 4u) << get_file(log);
     EXPECT_EQ(lines[0].what, "start");
     EXPECT_EQ(lines[1].what, "start") << "the second job started before the first ended";
     EXPECT_EQ(most_at_once(lines), 2);
@@ -48,11 +46,11 @@ TEST(Substitute, DelayAndJobLogShowJobsThatRanAtOnce) {
 
 TEST(Substitute, WithoutDelayOrLogNothingChanges) {
     Scratch s;
-    spill(s.dir / "N-1.gjf", DECK);
-    Started a = start_program(s.dir, SUBSTITUTES + "/g16", {"N-1.gjf", "N-1.out"},
+    put_file(s.dir / "N-1.gjf", DECK);
+    StartedProgram a = start_program(s.dir, SUBSTITUTES + "/g16", {"N-1.gjf", "N-1.out"},
                               {"G16_SUBSTITUTE_DELAY=", "G16_SUBSTITUTE_LOG="}, SUBSTITUTES);
     EXPECT_EQ(finish(a), 0);
-    EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"N-1.gjf", "N-1.out"}));
+    EXPECT_EQ(files_in(s.dir), (std::vector<std::string>{"N-1.gjf", "N-1.out"}));
 }
 
 } // namespace
@@ -72,8 +70,8 @@ struct TreeRun {
         grandchildren = scratch.dir / "grandchildren.log";
         fs::create_directories(work);
         fs::create_directories(bin);
-        spill(work / "template.gjf", TEMPLATE);
-        spill(bin / "g16", "#!/bin/sh\nsleep 60 &\necho $! >> '" + grandchildren.string() +
+        put_file(work / "template.gjf", water_template());
+        put_file(bin / "g16", "#!/bin/sh\nsleep 60 &\necho $! >> '" + grandchildren.string() +
                                "'\nexec '" + SUBSTITUTES + "/g16' \"$@\"\n");
         fs::permissions(bin / "g16", fs::perms::owner_all);
     }
@@ -82,7 +80,7 @@ struct TreeRun {
 
 std::vector<long> grandchild_pids(const fs::path& file) {
     std::vector<long> pids;
-    std::istringstream in(slurp(file));
+    std::istringstream in(get_file(file));
     long pid = 0;
     while (in >> pid) pids.push_back(pid);
     return pids;
@@ -109,15 +107,15 @@ TEST(Signals, StopEveryJobTreeThenEndWith128PlusTheSignal) {
         std::vector<std::string> env = {"G16_SUBSTITUTE_DELAY=30",
                                         "G16_SUBSTITUTE_LOG=" + t.log.string(),
                                         std::string("RANGE_JOBS=") + c.jobs};
-        Started p = start_program(t.work, c.program, {"0.1", "0.3", "0.1"}, env, t.path_first());
+        StartedProgram p = start_program(t.work, c.program, {"0.1", "0.3", "0.1"}, env, t.path_first());
         bool started = wait_until(20, [&] {
             return static_cast<int>(read_log(t.log).size()) >= c.started &&
                    static_cast<int>(grandchild_pids(t.grandchildren).size()) >= c.started;
         });
-        EXPECT_TRUE(started) << slurp(t.log);
+        EXPECT_TRUE(started) << get_file(t.log);
         kill(p.pid, c.sig);
         EXPECT_EQ(finish(p), 128 + c.sig);
-        EXPECT_EQ(slurp(p.err), std::string(fs::path(c.program).filename()) + ": stopped by " +
+        EXPECT_EQ(get_file(p.err), std::string(fs::path(c.program).filename()) + ": stopped by " +
                                     c.name + "\n");
         std::vector<LogLine> log = read_log(t.log);
         for (const LogLine& l : log) {
@@ -146,7 +144,7 @@ struct Work {
         dir = scratch.dir / "work";
         log = scratch.dir / "jobs.log";
         fs::create_directories(dir);
-        spill(dir / "template.gjf", TEMPLATE);
+        put_file(dir / "template.gjf", water_template());
     }
     std::vector<std::string> env(const std::string& jobs, const std::string& delay) const {
         return {"RANGE_JOBS=" + jobs, "G16_SUBSTITUTE_DELAY=" + delay,
@@ -168,11 +166,11 @@ TEST(RangefitAtOnce, TranscriptEqualsTheSerialGoldenAndTheJobsOverlap) {
                                 SUBSTITUTES);
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.err, "");
-        EXPECT_EQ(o.out, slurp(GOLDEN + "/rangefit_tolerance.txt"));
-        EXPECT_EQ(entries(w.dir), ONLY_TEMPLATE);
+        EXPECT_EQ(o.out, get_file(GOLDEN + "/rangefit_tolerance.txt"));
+        EXPECT_EQ(files_in(w.dir), ONLY_TEMPLATE);
         std::vector<LogLine> log = read_log(w.log);
         EXPECT_EQ(log.size(), 2 * 18u) << "the same 18 jobs as one after the other";
-        EXPECT_EQ(most_at_once(log), c.most) << slurp(w.log);
+        EXPECT_EQ(most_at_once(log), c.most) << get_file(w.log);
         // The next evaluation starts only once all three jobs of the last have ended. (Jobs
         // started together log in any order, so the log cannot show the order they started in:
         // the "Running:" lines of the transcript do.)
@@ -196,8 +194,8 @@ TEST(RangefitAtOnce, IpCriterionRunsItsTwoJobsAtOnce) {
     env.push_back("RANGE_CRITERION=ip");
     Outcome o = run_program(w.dir, RANGEFIT_EXE, {}, env, SUBSTITUTES);
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, slurp(GOLDEN + "/rangefit_ip_noargs.txt"));
-    EXPECT_EQ(entries(w.dir), ONLY_TEMPLATE);
+    EXPECT_EQ(o.out, get_file(GOLDEN + "/rangefit_ip_noargs.txt"));
+    EXPECT_EQ(files_in(w.dir), ONLY_TEMPLATE);
     std::vector<LogLine> log = read_log(w.log);
     EXPECT_EQ(log.size(), 2 * 20u);
     EXPECT_EQ(most_at_once(log), 2);
@@ -220,7 +218,7 @@ TEST(RangeJobsSetting, RefusedValuesEndTheRunBeforeAnyDeck) {
             EXPECT_EQ(o.out.find(" w:"), std::string::npos) << "no evaluation";
             EXPECT_EQ(o.out.find("Lower limit"), std::string::npos) << "no settings line";
             EXPECT_EQ(o.out.find("Calculating"), std::string::npos) << "no waiting line";
-            EXPECT_EQ(entries(w.dir), ONLY_TEMPLATE);
+            EXPECT_EQ(files_in(w.dir), ONLY_TEMPLATE);
             EXPECT_FALSE(fs::exists(w.log)) << "no job";
         }
     }
@@ -237,8 +235,8 @@ TEST(RangeJobsSetting, EmptyOneAndTheLargestAreTaken) {
         Outcome o = run_program(w.dir, RANGEFIT_EXE, {"", "", "", "0.01"},
                                 w.env(c.value, "0.05"), SUBSTITUTES);
         EXPECT_EQ(o.status, 0) << o.err;
-        EXPECT_EQ(o.out, slurp(GOLDEN + "/rangefit_tolerance.txt"));
-        EXPECT_EQ(entries(w.dir), ONLY_TEMPLATE);
+        EXPECT_EQ(o.out, get_file(GOLDEN + "/rangefit_tolerance.txt"));
+        EXPECT_EQ(files_in(w.dir), ONLY_TEMPLATE);
         std::vector<LogLine> log = read_log(w.log);
         EXPECT_EQ(log.size(), 2 * 18u);
         if (c.serial) {
@@ -300,15 +298,15 @@ TEST(RangewalkAtOnce, TranscriptsEqualTheSerialGoldensWithEachPointInItsOwnFolde
         std::vector<std::string> env = w.env(c.jobs, "0.2");
         env.push_back(std::string("RANGE_CRITERION=") + c.criterion);
         Outcome o = run_program(w.dir, c.program, c.args, env, SUBSTITUTES);
-        std::string golden = slurp(GOLDEN + "/" + c.golden + ".txt");
+        std::string golden = get_file(GOLDEN + "/" + c.golden + ".txt");
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.err, "");
         EXPECT_EQ(o.out, c.unix_forms ? unix_transcript(golden) : golden);
-        EXPECT_EQ(entries(w.dir), ONLY_TEMPLATE) << "every work folder is gone";
+        EXPECT_EQ(files_in(w.dir), ONLY_TEMPLATE) << "every work folder is gone";
 
         std::vector<LogLine> log = read_log(w.log);
         EXPECT_EQ(log.size(), 2u * c.points * c.jobs_per_point);
-        EXPECT_EQ(most_at_once(log), c.most) << slurp(w.log);
+        EXPECT_EQ(most_at_once(log), c.most) << get_file(w.log);
         // Each point's jobs ran in a folder of its own inside the working folder, and no job
         // ran in the working folder itself.
         std::map<std::string, std::string> folder_of; // w's code -> folder
@@ -335,7 +333,7 @@ struct SlowLaterPoints {
     SlowLaterPoints() {
         bin = scratch.dir / "bin";
         fs::create_directories(bin);
-        spill(bin / "g16", "#!/bin/sh\ncase \"$(pwd)\" in *point-4|*point-5) "
+        put_file(bin / "g16", "#!/bin/sh\ncase \"$(pwd)\" in *point-4|*point-5) "
                            "G16_SUBSTITUTE_DELAY=30; export G16_SUBSTITUTE_DELAY;; esac\n"
                            "exec '" + SUBSTITUTES + "/g16' \"$@\"\n");
         fs::permissions(bin / "g16", fs::perms::owner_all);
@@ -375,9 +373,9 @@ TEST(RangewalkAtOnce, FailingPointInTheMiddleEndsAsOneAfterTheOther) {
             EXPECT_EQ(many.status, one.status);
             EXPECT_EQ(many.out, one.out);
             EXPECT_EQ(many.err, one.err);
-            EXPECT_EQ(entries(at_once.dir), entries(serial.dir)) << "the failing point's files";
-            for (const std::string& f : entries(serial.dir))
-                EXPECT_EQ(slurp(at_once.dir / f), slurp(serial.dir / f)) << f;
+            EXPECT_EQ(files_in(at_once.dir), files_in(serial.dir)) << "the failing point's files";
+            for (const std::string& f : files_in(serial.dir))
+                EXPECT_EQ(get_file(at_once.dir / f), get_file(serial.dir / f)) << f;
 
             std::vector<LogLine> log = read_log(at_once.log);
             int later = 0;
@@ -398,7 +396,7 @@ TEST(RangewalkAtOnce, FailingPointInTheMiddleEndsAsOneAfterTheOther) {
 TEST(RangewalkAtOnce, ExistingWorkFolderIsNeverReusedTheRunRefusesToStart) {
     Work w;
     fs::create_directory(w.dir / "rangewalk-point-2");
-    spill(w.dir / "rangewalk-point-2" / "mine.txt", "keep");
+    put_file(w.dir / "rangewalk-point-2" / "mine.txt", "keep");
     fs::create_directory(w.dir / "rangewalk-point-3"); // beyond the two points: not in the way
     Outcome o = run_program(w.dir, RANGEWALK_EXE, {"0.1", "0.3", "0.1"}, w.env("3", "0"), SUBSTITUTES);
     EXPECT_EQ(o.status, 13);
@@ -406,34 +404,34 @@ TEST(RangewalkAtOnce, ExistingWorkFolderIsNeverReusedTheRunRefusesToStart) {
                      "\"rangewalk-point-2\", which exists already (left by an earlier run?): it "
                      "is never reused or deleted; remove it, or run without RANGE_JOBS\n");
     EXPECT_EQ(o.out.find("Calculating"), std::string::npos);
-    EXPECT_EQ(entries(w.dir),
+    EXPECT_EQ(files_in(w.dir),
               (std::vector<std::string>{"rangewalk-point-2", "rangewalk-point-3", "template.gjf"}));
-    EXPECT_EQ(entries(w.dir / "rangewalk-point-2"), std::vector<std::string>{"mine.txt"});
+    EXPECT_EQ(files_in(w.dir / "rangewalk-point-2"), std::vector<std::string>{"mine.txt"});
     EXPECT_FALSE(fs::exists(w.log)) << "no job";
 
     // Without the folder in the way the same run goes, and leaves the other folder alone.
     fs::remove_all(w.dir / "rangewalk-point-2");
     o = run_program(w.dir, RANGEWALK_EXE, {"0.1", "0.3", "0.1"}, w.env("3", "0"), SUBSTITUTES);
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(entries(w.dir), (std::vector<std::string>{"rangewalk-point-3", "template.gjf"}));
+    EXPECT_EQ(files_in(w.dir), (std::vector<std::string>{"rangewalk-point-3", "template.gjf"}));
 }
 
 TEST(RangewalkAtOnce, WhatTheCleanUpLeavesInAFolderMovesUpTheLastPointWinning) {
     // A g16 that also writes a checkpoint named after no deck, as %chk=water.chk would.
     Work w;
     Scratch bin;
-    spill(bin.dir / "g16", "#!/bin/sh\npwd > water.chk\nexec '" + SUBSTITUTES + "/g16' \"$@\"\n");
+    put_file(bin.dir / "g16", "#!/bin/sh\npwd > water.chk\nexec '" + SUBSTITUTES + "/g16' \"$@\"\n");
     fs::permissions(bin.dir / "g16", fs::perms::owner_all);
     std::string path = bin.dir.string() + ":" + SUBSTITUTES;
     Outcome o = run_program(w.dir, RANGEWALK_EXE, {"0.1", "0.5", "0.1"}, w.env("3", "0"), path);
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, slurp(GOLDEN + "/rangewalk_0.1_0.5_0.1.txt"));
-    EXPECT_EQ(entries(w.dir), (std::vector<std::string>{"template.gjf", "water.chk"}));
-    EXPECT_EQ(slurp(w.dir / "water.chk"), (w.dir / "rangewalk-point-5").string() + "\n");
+    EXPECT_EQ(o.out, get_file(GOLDEN + "/rangewalk_0.1_0.5_0.1.txt"));
+    EXPECT_EQ(files_in(w.dir), (std::vector<std::string>{"template.gjf", "water.chk"}));
+    EXPECT_EQ(get_file(w.dir / "water.chk"), (w.dir / "rangewalk-point-5").string() + "\n");
 
     Work serial;
     o = run_program(serial.dir, RANGEWALK_EXE, {"0.1", "0.5", "0.1"}, {}, path);
-    EXPECT_EQ(entries(serial.dir), entries(w.dir)) << "as one point after the other leaves it";
+    EXPECT_EQ(files_in(serial.dir), files_in(w.dir)) << "as one point after the other leaves it";
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Whole runs of a built program for the tests of jobs that run at once: a unique scratch
-// folder, a program started with its own environment and files for its console, and the
+// Whole runs of a built program for the tests of jobs that run at once, on the test-support
+// library: a program started in its folder with its own environment and console, and the
 // substitute's job log read back.
 #pragma once
 
@@ -7,100 +7,39 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <algorithm>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-namespace fs = std::filesystem;
-
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void spill(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
-
-// A folder of its own in the temporary folder, removed with everything in it at the end.
-struct Scratch {
-    fs::path dir;
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "range-jobs-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        dir = pattern;
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
+#include "range_test.h"
 
 // One start of a program: in folder, with PATH starting with path_first and the variables of
-// env ("NAME=value") added, the bytes of input on standard input and its two outputs in files.
-struct Started {
-    pid_t pid = -1;
-    fs::path out, err;
-};
-
-inline Started start_program(const fs::path& folder, const std::string& program,
-                             const std::vector<std::string>& args,
-                             const std::vector<std::string>& env, const std::string& path_first,
-                             const std::string& input = "\n") {
-    Started s;
-    fs::path base = folder.parent_path() / ("." + folder.filename().string());
-    s.out = base.string() + ".stdout";
-    s.err = base.string() + ".stderr";
-    fs::path in = base.string() + ".stdin";
-    spill(in, input);
-    s.pid = fork();
-    if (s.pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        int i = open(in.c_str(), O_RDONLY);
-        int o = open(s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = open(s.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (i < 0 || o < 0 || e < 0) _exit(126);
-        dup2(i, 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        const char* old = std::getenv("PATH");
-        std::string path = path_first + ":" + (old != nullptr ? old : "");
-        setenv("PATH", path.c_str(), 1);
-        for (const std::string& v : env) putenv(const_cast<char*>(v.c_str()));
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    return s;
+// env ("NAME=value") added, the bytes of input on standard input.
+inline StartedProgram start_program(const fs::path& folder, const std::string& program,
+                                    const std::vector<std::string>& args,
+                                    const std::vector<std::string>& env,
+                                    const std::string& path_first, const std::string& input = "\n") {
+    ProgramRun r;
+    r.program = program;
+    r.args = args;
+    r.env = env;
+    r.input = input;
+    r.path_first = {path_first};
+    r.dir = folder;
+    return start_program(r);
 }
 
 // The exit status of a started program once it has ended; 1000 + the signal when a signal
 // ended it.
-inline int finish(const Started& s) {
-    int status = 0;
-    while (waitpid(s.pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 1000 + WTERMSIG(status);
-    return -1;
+inline int finish(const StartedProgram& s) {
+    ProgramResult r = finish_program(s);
+    return r.signal != 0 ? 1000 + r.signal : r.status;
 }
 
+// A whole run of a program, as start_program starts it: its exit status (1000 + the signal when
+// a signal ended it), standard output and error output.
 struct Outcome {
     int status = -1;
     std::string out, err;
@@ -110,23 +49,8 @@ inline Outcome run_program(const fs::path& folder, const std::string& program,
                            const std::vector<std::string>& args,
                            const std::vector<std::string>& env, const std::string& path_first,
                            const std::string& input = "\n") {
-    Started s = start_program(folder, program, args, env, path_first, input);
-    Outcome o;
-    o.status = finish(s);
-    o.out = slurp(s.out);
-    o.err = slurp(s.err);
-    return o;
-}
-
-// What a folder holds, sorted, without the test's own dot files.
-inline std::vector<std::string> entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) {
-        std::string f = e.path().filename().string();
-        if (f[0] != '.') names.push_back(f);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    ProgramResult r = finish_program(start_program(folder, program, args, env, path_first, input));
+    return {r.signal != 0 ? 1000 + r.signal : r.status, r.out, r.err};
 }
 
 // One line of the substitute's job log: "start N-1 02000 <pid> <folder>".
@@ -138,7 +62,7 @@ struct LogLine {
 
 inline std::vector<LogLine> read_log(const fs::path& file) {
     std::vector<LogLine> lines;
-    std::istringstream in(slurp(file));
+    std::istringstream in(get_file(file));
     std::string text;
     while (std::getline(in, text)) {
         std::istringstream words(text);
@@ -174,7 +98,7 @@ template <class Test> bool wait_until(double seconds, Test test) {
 // adopted it to reap it, does not count.
 inline bool process_runs(long pid) {
     if (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
-    std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat = get_file("/proc/" + std::to_string(pid) + "/stat");
     std::size_t paren = stat.rfind(')');
     return paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'Z';
 }

@@ -16,10 +16,8 @@ endif()
 string(REPLACE ";" " " PACKAGE_PROGRAMS "${PACKAGE_PROGRAMS}")
 foreach(generator TGZ DEB)
   string(TOLOWER ${generator} name)
-  add_test(NAME package_${name}
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/package_test.sh ${generator} ${CMAKE_BINARY_DIR}
-            ${CMAKE_SOURCE_DIR} ${PACKAGE_FORMS} "${PACKAGE_PROGRAMS}")
   # cpack runs the build's install scripts, which write install_manifest.txt into the build.
-  set_tests_properties(package_${name} PROPERTIES LABELS package TIMEOUT 120
-    RESOURCE_LOCK range_cpack)
+  add_range_test(package_${name} SCRIPT ${CMAKE_CURRENT_LIST_DIR}/package_test.sh
+    ARGS ${generator} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PACKAGE_FORMS} "${PACKAGE_PROGRAMS}"
+    LABELS package TIMEOUT 120 RESOURCE_LOCK range_cpack)
 endforeach()

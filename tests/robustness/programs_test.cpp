@@ -9,17 +9,14 @@
 
 #include "robust_support.h"
 
-#include "../e2e/water_template.h"
-
-extern char** environ;
-
 namespace {
 
 const std::vector<std::string> ONLY_TEMPLATE = {"template.gjf"};
 const std::vector<std::string> AFTER_JOBS = {"N+1.gjf", "N+1.out", "N-1.gjf", "N-1.out",
                                              "N.gjf",   "N.out",   "template.gjf"};
 
-struct ProgramRun {
+// How a test runs a program, in the working directory.
+struct RunSpec {
     std::string program;               // RANGEWALK_EXE or RANGEFIT_EXE
     std::vector<std::string> args;
     std::vector<std::string> env;      // NAME=value, added to the environment
@@ -29,83 +26,32 @@ struct ProgramRun {
     bool substitutes = true;           // the substitutes for g16 and del on PATH
 };
 
-ProgramRun walk(const std::vector<std::string>& args) {
-    ProgramRun r;
+RunSpec walk(const std::vector<std::string>& args) {
+    RunSpec r;
     r.program = RANGEWALK_EXE;
     r.args = args;
     return r;
 }
 
-ProgramRun fit(const std::vector<std::string>& args) {
-    ProgramRun r;
+RunSpec fit(const std::vector<std::string>& args) {
+    RunSpec r;
     r.program = RANGEFIT_EXE;
     r.args = args;
     return r;
 }
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-// Standard input and output of the runs, kept out of the folder under test.
-fs::path IO_DIR;
-
-fs::path io_dir() {
-    if (IO_DIR.empty()) {
-        IO_DIR = fs::temp_directory_path() / ("range-robust-io-" + std::to_string(getpid()));
-        fs::create_directories(IO_DIR);
-        fs::permissions(IO_DIR, fs::perms::all);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(IO_DIR, ec);
-        });
-    }
-    return IO_DIR;
-}
-
 // Runs r in the working directory and waits for it.
-Result run(const ProgramRun& r) {
-    const fs::path io = io_dir();
-    put(io / "stdin", r.console);
-    put(io / "stdout", "");
-    put(io / "stderr", "");
-    std::string path = r.substitutes ? std::string(SUBSTITUTE_DIR) + ":" + std::getenv("PATH")
-                                     : std::string("/usr/bin:/bin");
-    if (!r.bin.empty()) path = r.bin + ":" + path;
-    std::vector<std::string> envs;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::string(*e).rfind("PATH=", 0) != 0) envs.push_back(*e);
-    envs.push_back("PATH=" + path);
-    for (const std::string& e : r.env) envs.push_back(e);
-    std::vector<char*> argv = {const_cast<char*>(r.program.c_str())};
-    for (const std::string& a : r.args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : envs) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (r.unprivileged) drop_root();
-        int in = open((io / "stdin").c_str(), O_RDONLY);
-        int out = open((io / "stdout").c_str(), O_WRONLY | O_TRUNC);
-        int err = open((io / "stderr").c_str(), O_WRONLY | O_TRUNC);
-        if (in < 0 || out < 0 || err < 0) _exit(122);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(123);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result res;
-    res.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    res.out = get(io / "stdout");
-    res.err = get(io / "stderr");
-    return res;
+ProgramResult run(const RunSpec& r) {
+    ProgramRun p;
+    p.program = r.program;
+    p.args = r.args;
+    p.env = r.env;
+    p.input = r.console;
+    if (!r.bin.empty()) p.path_first.push_back(r.bin);
+    if (r.substitutes) p.path_first.push_back(SUBSTITUTE_DIR);
+    else p.path_rest = "/usr/bin:/bin";
+    if (r.unprivileged) p.in_child = drop_root;
+    return run_program(p);
 }
 
 int count(const std::string& text, const std::string& what) {
@@ -141,21 +87,21 @@ TEST(BadArguments, UnreadableValuesEndTheRunBeforeAnyEvaluation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Folder f;
-        put("template.gjf", TEMPLATE);
-        Result r = run(walk(c.args));
+        put("template.gjf", water_template());
+        ProgramResult r = run(walk(c.args));
         EXPECT_EQ(r.status, 8);
         EXPECT_EQ(r.err, error_line("Rangewalk", "fatal I/O error", c.message));
         EXPECT_EQ(count(r.out, " w:"), 0);
-        EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+        EXPECT_EQ(files_in(f.dir), ONLY_TEMPLATE);
     }
     Folder f;
-    put("template.gjf", TEMPLATE);
-    Result r = run(fit({"0.1", "0.5", "1e999"}));
+    put("template.gjf", water_template());
+    ProgramResult r = run(fit({"0.1", "0.5", "1e999"}));
     EXPECT_EQ(r.status, 8);
     EXPECT_EQ(r.err, error_line("Rangefit", "fatal I/O error",
                                 "unreadable number: \"1e999\" in argument 3"));
     EXPECT_EQ(r.out.find("Lower limit"), std::string::npos) << "no settings line";
-    EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+    EXPECT_EQ(files_in(f.dir), ONLY_TEMPLATE);
 }
 
 TEST(BadArguments, WalkSettingsThatWouldNeverEndAreRefusedBeforeTheWalk) {
@@ -172,12 +118,12 @@ TEST(BadArguments, WalkSettingsThatWouldNeverEndAreRefusedBeforeTheWalk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[2]);
         Folder f;
-        put("template.gjf", TEMPLATE);
-        Result r = run(walk(c.args));
+        put("template.gjf", water_template());
+        ProgramResult r = run(walk(c.args));
         EXPECT_EQ(r.status, 13);
         EXPECT_EQ(r.err.rfind("Rangewalk: error: bad setting: step ", 0), 0u) << r.err;
         EXPECT_EQ(count(r.out, " w:"), 0);
-        EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+        EXPECT_EQ(files_in(f.dir), ONLY_TEMPLATE);
     }
 }
 
@@ -202,8 +148,8 @@ TEST(BadArguments, EmptyOverlongAndReversedArgumentsAreUsedAsRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Folder f;
-        put("template.gjf", TEMPLATE);
-        Result r = run(walk(c.args));
+        put("template.gjf", water_template());
+        ProgramResult r = run(walk(c.args));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         ASSERT_EQ(count(r.out, " w:"), static_cast<int>(c.points.size())) << r.out;
@@ -212,7 +158,7 @@ TEST(BadArguments, EmptyOverlongAndReversedArgumentsAreUsedAsRead) {
             at = r.out.find(" w:    " + w, at);
             EXPECT_NE(at, std::string::npos) << w << " in\n" << r.out;
         }
-        EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE) << "cleaned up";
+        EXPECT_EQ(files_in(f.dir), ONLY_TEMPLATE) << "cleaned up";
     }
 }
 
@@ -226,11 +172,11 @@ TEST(BadArguments, TunerTakesReversedLimitsAndAnyTolerance) {
         for (const std::string& a : c.args) all += "'" + a + "' ";
         SCOPED_TRACE(all);
         Folder f;
-        put("template.gjf", TEMPLATE);
-        Result r = run(fit(c.args));
+        put("template.gjf", water_template());
+        ProgramResult r = run(fit(c.args));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(count(r.out, " The final w:"), 1) << r.out;
-        EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE) << "cleaned up";
+        EXPECT_EQ(files_in(f.dir), ONLY_TEMPLATE) << "cleaned up";
     }
 }
 
@@ -266,35 +212,35 @@ TEST(BadWorkFiles, DeckThatCannotBeCreatedEndsTheRunBeforeAnyJob) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Folder f;
-        put("template.gjf", TEMPLATE);
+        put("template.gjf", water_template());
         c.prepare();
-        ProgramRun how = walk({"0.1", "0.1"});
+        RunSpec how = walk({"0.1", "0.1"});
         how.unprivileged = c.unprivileged;
         how.env = {"G16SUB_FAIL=nolisting"}; // a job that ran would show as file not found
-        Result r = run(how);
+        ProgramResult r = run(how);
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.err, error_line("Rangewalk", "fatal I/O error",
                                     std::string("open failure: ") + c.deck));
-        EXPECT_EQ(files_in(f.DIR), c.files);
-        EXPECT_EQ(get("template.gjf"), TEMPLATE);
+        EXPECT_EQ(files_in(f.dir), c.files);
+        EXPECT_EQ(get_file("template.gjf"), water_template());
         if (fs::is_regular_file("N.gjf")) {
             // emptied when opened before the failing deck, kept when it is the failing one
-            EXPECT_EQ(get("N.gjf"), c.deck == std::string("N.gjf") ? "kept\n" : "");
+            EXPECT_EQ(get_file("N.gjf"), c.deck == std::string("N.gjf") ? "kept\n" : "");
         }
     }
 }
 
 TEST(BadWorkFiles, StaleListingThatCannotBeRemovedEndsTheRunBeforeItsJob) {
     Folder f;
-    put("template.gjf", TEMPLATE);
+    put("template.gjf", water_template());
     fs::create_directories("N-1.out/inside");
-    Result r = run(walk({"0.1", "0.1", "", "1"}));
+    ProgramResult r = run(walk({"0.1", "0.1", "", "1"}));
     EXPECT_EQ(r.status, 12);
     EXPECT_EQ(r.err, error_line("Rangewalk", "fatal I/O error", "remove failure: N-1.out"));
     // the N job ran; the N-1 job was echoed but not started, and the N+1 job never came
     EXPECT_EQ(count(r.out, "Running: "), 2);
     EXPECT_NE(r.out.find(" Running: g16 N-1.gjf N-1.out"), std::string::npos);
-    EXPECT_EQ(files_in(f.DIR), (std::vector<std::string>{"N+1.gjf", "N-1.gjf", "N-1.out",
+    EXPECT_EQ(files_in(f.dir), (std::vector<std::string>{"N+1.gjf", "N-1.gjf", "N-1.out",
                                                          "N.gjf", "N.out", "template.gjf"}));
     EXPECT_TRUE(fs::is_directory("N-1.out/inside"));
 }
@@ -304,12 +250,12 @@ TEST(BadWorkFiles, TemplateMissingOrADirectoryEndsTheRunAtTheFirstEvaluation) {
         SCOPED_TRACE(directory ? "a directory" : "missing");
         Folder f;
         if (directory) fs::create_directory("template.gjf");
-        Result r = run(walk({}));
+        ProgramResult r = run(walk({}));
         EXPECT_EQ(r.status, directory ? 3 : 2);
         EXPECT_EQ(r.err, error_line("Rangewalk", "fatal I/O error",
                                     std::string(directory ? "open failure" : "file not found") +
                                         ": template.gjf"));
-        EXPECT_EQ(files_in(f.DIR), directory ? ONLY_TEMPLATE : std::vector<std::string>{});
+        EXPECT_EQ(files_in(f.dir), directory ? ONLY_TEMPLATE : std::vector<std::string>{});
     }
 }
 
@@ -351,8 +297,8 @@ TEST(BadJobs, WhatEachFailingJobLeadsTo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Folder f;
-        put("template.gjf", TEMPLATE);
-        ProgramRun how = walk({"0.1", "0.2", "0.1"});
+        put("template.gjf", water_template());
+        RunSpec how = walk({"0.1", "0.2", "0.1"});
         how.env = c.env;
         if (c.g16 != nullptr && *c.g16 == '\0') {
             how.substitutes = false; // no g16 anywhere on PATH
@@ -361,15 +307,15 @@ TEST(BadJobs, WhatEachFailingJobLeadsTo) {
             put(".bin/g16", c.g16);
             fs::permissions(".bin/g16", fs::perms::owner_all | fs::perms::others_read |
                                             fs::perms::others_exec);
-            how.bin = (f.DIR / ".bin").string();
+            how.bin = (f.dir / ".bin").string();
         }
-        Result r = run(how);
+        ProgramResult r = run(how);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err.substr(r.err.size() >= c.err.size() ? r.err.size() - c.err.size() : 0),
                   c.err)
             << r.err;
         EXPECT_EQ(count(r.out, " w:"), c.points) << r.out;
-        EXPECT_EQ(files_in(f.DIR), c.files);
+        EXPECT_EQ(files_in(f.dir), c.files);
     }
 }
 
@@ -381,17 +327,17 @@ namespace {
 // short and read a listing that is not complete yet.
 TEST(BadJobs, SlowJobIsWaitedFor) {
     Folder f;
-    put("template.gjf", TEMPLATE);
+    put("template.gjf", water_template());
     fs::create_directory(".bin");
     put(".bin/g16", "#!/bin/sh\nsleep 0.4\nexec '" SUBSTITUTE_DIR "/g16' \"$@\"\n");
     fs::permissions(".bin/g16", fs::perms::owner_all | fs::perms::others_read |
                                     fs::perms::others_exec);
-    ProgramRun how = walk({"0.1", "0.1"});
-    how.bin = (f.DIR / ".bin").string();
-    Result r = run(how);
+    RunSpec how = walk({"0.1", "0.1"});
+    how.bin = (f.dir / ".bin").string();
+    ProgramResult r = run(how);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(count(r.out, " w:    0.100000"), 1) << r.out;
-    EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+    EXPECT_EQ(files_in(f.dir), ONLY_TEMPLATE);
 }
 
 } // namespace

@@ -16,42 +16,7 @@ namespace {
 const std::string NL(line_end);
 const char* const DECKS[3] = {"N.gjf", "N-1.gjf", "N+1.gjf"};
 
-// ---- console ------------------------------------------------------------------------------
-
-// Runs step with standard input from the bytes given and standard output caught; gives what
-// was printed.
-std::string with_console(const std::string& input, const std::function<void()>& step) {
-    put(".stdin", input);
-    std::fflush(nullptr);
-    int in = dup(0), out = dup(1);
-    int fi = open(".stdin", O_RDONLY);
-    int fo = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fi, 0);
-    dup2(fo, 1);
-    close(fi);
-    close(fo);
-    std::clearerr(stdin);
-    struct Restore {
-        int in, out;
-        ~Restore() {
-            std::fflush(stdout);
-            dup2(in, 0);
-            dup2(out, 1);
-            close(in);
-            close(out);
-            std::clearerr(stdin);
-        }
-    };
-    {
-        Restore restore{in, out};
-        step();
-    }
-    return get(".stdout");
-}
-
 // ---- templates ----------------------------------------------------------------------------
-
-const std::string TEMPLATE = "%chk=w.chk\n# LC-wPBE/6-31G(d)\n\nwater\n\n0 1\nO 0.0 0.0 0.1173\n\n";
 
 void old_decks() {
     for (const char* d : DECKS) put(d, "old deck\n");
@@ -60,7 +25,7 @@ void old_decks() {
 void expect_old_decks() {
     for (const char* d : DECKS) {
         SCOPED_TRACE(d);
-        EXPECT_EQ(get(d), "old deck\n");
+        EXPECT_EQ(get_file(d), "old deck\n");
     }
 }
 
@@ -81,7 +46,7 @@ TEST(BadTemplate, DirectoryIsAnOpenFailureAndLeavesTheDecksUntouched) {
 
 TEST(BadTemplate, UnreadableIsAnOpenFailureAndLeavesTheDecksUntouched) {
     Folder f;
-    put("template.gjf", TEMPLATE);
+    put("template.gjf", water_template());
     fs::permissions("template.gjf", fs::perms::none);
     old_decks();
     EXPECT_EQ(unprivileged([] { MAKEGJF(0.2); }), static_cast<int>(ErrorKind::open_failure));
@@ -93,7 +58,7 @@ TEST(BadTemplate, EmptyGivesThreeEmptyDecks) {
     put("template.gjf", "");
     old_decks();
     EXPECT_EQ(kind_of([] { MAKEGJF(0.2); }), std::nullopt);
-    for (const char* d : DECKS) EXPECT_EQ(get(d), "") << d;
+    for (const char* d : DECKS) EXPECT_EQ(get_file(d), "") << d;
 }
 
 // Each deck has one line per template line, in order, whatever bytes the lines hold.
@@ -130,8 +95,8 @@ TEST(BadTemplate, OddBytesAndLineEndsKeepOneDeckLinePerTemplateLine) {
         Folder f;
         put("template.gjf", c.bytes);
         EXPECT_EQ(kind_of([] { MAKEGJF(0.2); }), std::nullopt);
-        EXPECT_EQ(get("N.gjf"), c.deck_n);
-        EXPECT_EQ(get("N+1.gjf"), c.deck_np1);
+        EXPECT_EQ(get_file("N.gjf"), c.deck_n);
+        EXPECT_EQ(get_file("N+1.gjf"), c.deck_np1);
     }
 }
 
@@ -235,7 +200,7 @@ TEST(BadListing, EachGivesTheValueThatStandsOrOneFatalKind) {
                 want.replace(p, 1, NL);
         }
         EXPECT_EQ(printed, want);
-        EXPECT_EQ(get("N.out"), c.bytes) << "the reader changed the listing";
+        EXPECT_EQ(get_file("N.out"), c.bytes) << "the reader changed the listing";
     }
 }
 

@@ -14,132 +14,83 @@
 
 #include "robust_support.h"
 
-#include "../e2e/water_template.h"
-
-extern char** environ;
-
 namespace {
 
 const std::vector<std::string> ONLY_TEMPLATE = {"template.gjf"};
 
-enum class STDOUT { FILE, DEV_FULL, CLOSED, READER_GONE, PIPE };
+enum class Stdout { file, dev_full, closed, reader_gone, pipe };
 
-struct SPAWN {
+struct Spawn {
     std::string program;
     std::vector<std::string> args;
     std::vector<std::string> env; // NAME=value, added
     std::string bin;              // a folder put first on PATH
-    STDOUT out = STDOUT::FILE;
+    Stdout out = Stdout::file;
 };
 
 struct Child {
-    pid_t pid = -1;
-    int out = -1; // the read end, for STDOUT::PIPE
+    StartedProgram program;
+    int out = -1; // the read end, for Stdout::pipe
 };
 
-// The folder of the runs' standard input, output and error, outside the folder under test;
-// made on first use, removed when the test program ends (the children exec or _exit, so only
-// the test program itself removes it).
-struct IoFolder {
-    fs::path path;
-    ~IoFolder() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
-IoFolder io_folder;
+// A folder of the test process's own, outside every folder under test.
+const fs::path& io_dir() { return process_scratch("reliab"); }
 
-const fs::path& io_dir() {
-    if (io_folder.path.empty()) {
-        char name[] = "/tmp/range-reliab-io-XXXXXX";
-        if (mkdtemp(name) == nullptr) std::abort();
-        io_folder.path = name;
-    }
-    return io_folder.path;
-}
-
-Child start(const SPAWN& s) {
-    const fs::path io = io_dir();
-    put(io / "stdin", "\n");
-    put(io / "stdout", "");
-    put(io / "stderr", "");
-    std::string path = std::string(SUBSTITUTE_DIR) + ":" + std::getenv("PATH");
-    if (!s.bin.empty()) path = s.bin + ":" + path;
-    std::vector<std::string> envs;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::string(*e).rfind("PATH=", 0) != 0) envs.push_back(*e);
-    envs.push_back("PATH=" + path);
-    for (const std::string& e : s.env) envs.push_back(e);
-    std::vector<char*> argv = {const_cast<char*>(s.program.c_str())};
-    for (const std::string& a : s.args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : envs) envp.push_back(e.data());
-    envp.push_back(nullptr);
+Child start(const Spawn& s) {
+    ProgramRun r;
+    r.program = s.program;
+    r.args = s.args;
+    r.env = s.env;
+    r.input = "\n";
+    if (!s.bin.empty()) r.path_first.push_back(s.bin);
+    r.path_first.push_back(SUBSTITUTE_DIR);
 
     int fds[2] = {-1, -1};
-    if ((s.out == STDOUT::PIPE || s.out == STDOUT::READER_GONE) && pipe(fds) != 0) std::abort();
-    if (s.out == STDOUT::READER_GONE) {
+    if ((s.out == Stdout::pipe || s.out == Stdout::reader_gone) && pipe(fds) != 0) std::abort();
+    if (s.out == Stdout::reader_gone) {
         close(fds[0]); // no reader, before the program writes a line
         fds[0] = -1;
     }
-    std::fflush(nullptr);
-    Child c;
-    c.pid = fork();
-    if (c.pid == 0) {
+    const Stdout mode = s.out;
+    r.in_child = [mode, fds] {
         // As a shell would start it: SIGPIPE at its default action.
         signal(SIGPIPE, SIG_DFL);
-        int in = open((io / "stdin").c_str(), O_RDONLY);
-        int err = open((io / "stderr").c_str(), O_WRONLY | O_TRUNC);
-        if (in < 0 || err < 0) _exit(122);
-        dup2(in, 0);
-        dup2(err, 2);
-        switch (s.out) {
-        case STDOUT::FILE: dup2(open((io / "stdout").c_str(), O_WRONLY | O_TRUNC), 1); break;
-        case STDOUT::DEV_FULL: dup2(open("/dev/full", O_WRONLY), 1); break;
-        case STDOUT::CLOSED: close(1); break;
-        case STDOUT::READER_GONE:
-        case STDOUT::PIPE:
+        switch (mode) {
+        case Stdout::file: break;
+        case Stdout::dev_full: dup2(open("/dev/full", O_WRONLY), 1); break;
+        case Stdout::closed: close(1); break;
+        case Stdout::reader_gone:
+        case Stdout::pipe:
             dup2(fds[1], 1);
             if (fds[0] >= 0) close(fds[0]);
             close(fds[1]);
             break;
         }
-        execve(argv[0], argv.data(), envp.data());
-        _exit(123);
-    }
+    };
+    Child c;
+    c.program = start_program(r);
     if (fds[1] >= 0) close(fds[1]);
     c.out = fds[0];
     return c;
 }
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-Result finish(const Child& c) {
-    int status = 0;
-    waitpid(c.pid, &status, 0);
+ProgramResult finish(const Child& c) {
+    ProgramResult r = finish_program(c.program);
     if (c.out >= 0) close(c.out);
-    Result r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = get(io_dir() / "stdout");
-    r.err = get(io_dir() / "stderr");
     return r;
 }
 
-Result run(const SPAWN& s) { return finish(start(s)); }
+ProgramResult run(const Spawn& s) { return finish(start(s)); }
 
-SPAWN walk(const std::vector<std::string>& args) {
-    SPAWN s;
+Spawn walk(const std::vector<std::string>& args) {
+    Spawn s;
     s.program = RANGEWALK_EXE;
     s.args = args;
     return s;
 }
 
-SPAWN fit(const std::vector<std::string>& args) {
-    SPAWN s;
+Spawn fit(const std::vector<std::string>& args) {
+    Spawn s;
     s.program = RANGEFIT_EXE;
     s.args = args;
     return s;
@@ -155,14 +106,14 @@ int count(const std::string& text, const std::string& what) {
 // substitute takes over with the same arguments. Each job adds a line to .jobs.
 std::string own_g16(const Folder& f, const std::string& before) {
     fs::create_directory(".bin");
-    put(".bin/g16", "#!/bin/sh\necho \"$1\" >> '" + (f.DIR / ".jobs").string() + "'\n" + before +
+    put(".bin/g16", "#!/bin/sh\necho \"$1\" >> '" + (f.dir / ".jobs").string() + "'\n" + before +
                         "\nexec '" SUBSTITUTE_DIR "/g16' \"$@\"\n");
     fs::permissions(".bin/g16", fs::perms::owner_all | fs::perms::others_read |
                                     fs::perms::others_exec);
-    return (f.DIR / ".bin").string();
+    return (f.dir / ".bin").string();
 }
 
-int jobs_run(const Folder& f) { return count(get(f.DIR / ".jobs"), "\n"); }
+int jobs_run(const Folder& f) { return count(get_file(f.dir / ".jobs"), "\n"); }
 
 const std::string WRITE_FAILURE = "fatal I/O error: write failure: standard output\n";
 
@@ -171,27 +122,27 @@ const std::string WRITE_FAILURE = "fatal I/O error: write failure: standard outp
 TEST(BadConsole, UnwritableConsoleEndsTheRunAtOnceWithTheWriteFailure) {
     struct Case {
         const char* what;
-        STDOUT out;
+        Stdout out;
     } cases[] = {
-        {"a full device", STDOUT::DEV_FULL},
-        {"a closed standard output", STDOUT::CLOSED},
-        {"a pipe whose reader has gone", STDOUT::READER_GONE},
+        {"a full device", Stdout::dev_full},
+        {"a closed standard output", Stdout::closed},
+        {"a pipe whose reader has gone", Stdout::reader_gone},
     };
     for (const Case& c : cases) {
         for (bool tuner : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (tuner ? ", Rangefit" : ", Rangewalk"));
             Folder f;
-            put("template.gjf", TEMPLATE);
-            SPAWN s = tuner ? fit({}) : walk({"0.1", "0.3", "0.1"});
+            put("template.gjf", water_template());
+            Spawn s = tuner ? fit({}) : walk({"0.1", "0.3", "0.1"});
             s.bin = own_g16(f, "");
             s.out = c.out;
-            Result r = run(s);
+            ProgramResult r = run(s);
             EXPECT_EQ(r.status, 11);
             EXPECT_EQ(r.err, std::string(tuner ? "Rangefit: " : "Rangewalk: ") + WRITE_FAILURE);
             // The banner is the first line: nothing was written, run or removed after it.
             EXPECT_EQ(jobs_run(f), 0);
-            EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
-            EXPECT_EQ(get("template.gjf"), TEMPLATE);
+            EXPECT_EQ(files_in(f.dir), ONLY_TEMPLATE);
+            EXPECT_EQ(get_file("template.gjf"), water_template());
         }
     }
 }
@@ -202,7 +153,7 @@ TEST(BadConsole, UnwritableConsoleEndsTheRunAtOnceWithTheWriteFailure) {
 TEST(BadConsole, ReaderGoneMidRunEndsTheRunBeforeTheNextJob) {
     struct Case {
         const char* what;
-        SPAWN run;
+        Spawn run;
         int echoes;       // echo lines read before the reader goes
         int jobs;         // jobs started in all; -1: not looked at
     } cases[] = {
@@ -218,12 +169,12 @@ TEST(BadConsole, ReaderGoneMidRunEndsTheRunBeforeTheNextJob) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         Folder f;
-        put("template.gjf", TEMPLATE);
-        const std::string go = (f.DIR / ".go").string();
+        put("template.gjf", water_template());
+        const std::string go = (f.dir / ".go").string();
         // The jobs at w = 0.2 wait until the reader has gone.
         c.run.bin = own_g16(f, "case \"$(cat \"$1\")\" in *0200000000*)\n"
                                "  while [ ! -e '" + go + "' ]; do sleep 0.02; done ;;\nesac");
-        c.run.out = STDOUT::PIPE;
+        c.run.out = Stdout::pipe;
         Child child = start(c.run);
         std::string seen;
         char buf[4096];
@@ -235,7 +186,7 @@ TEST(BadConsole, ReaderGoneMidRunEndsTheRunBeforeTheNextJob) {
         close(child.out);
         put(go, "");
         child.out = -1;
-        Result r = finish(child);
+        ProgramResult r = finish(child);
         EXPECT_EQ(count(seen, " Running: "), c.echoes) << seen;
         EXPECT_EQ(r.status, 11);
         EXPECT_EQ(r.err, std::string(c.run.program == RANGEFIT_EXE ? "Rangefit: " : "Rangewalk: ") +
@@ -243,7 +194,7 @@ TEST(BadConsole, ReaderGoneMidRunEndsTheRunBeforeTheNextJob) {
         if (c.jobs >= 0) {
             EXPECT_EQ(jobs_run(f), c.jobs);
         }
-        EXPECT_EQ(get("template.gjf"), TEMPLATE);
+        EXPECT_EQ(get_file("template.gjf"), water_template());
     }
 }
 
@@ -253,14 +204,14 @@ TEST(FolderHeld, SecondRunEndsAtOnceBeforeWritingAnyDeck) {
     for (bool tuner : {false, true}) {
         SCOPED_TRACE(tuner ? "Rangefit" : "Rangewalk");
         Folder f;
-        put("template.gjf", TEMPLATE);
+        put("template.gjf", water_template());
         put("N.gjf", "an earlier run's deck\n");
         // The first run, as another process holds it.
         int fd = open("template.gjf", O_RDONLY);
         ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-        SPAWN s = tuner ? fit({}) : walk({"0.1", "0.3", "0.1"});
+        Spawn s = tuner ? fit({}) : walk({"0.1", "0.3", "0.1"});
         s.bin = own_g16(f, "");
-        Result r = run(s);
+        ProgramResult r = run(s);
         close(fd);
         const char* program = tuner ? "Rangefit" : "Rangewalk";
         EXPECT_EQ(r.status, 14);
@@ -269,50 +220,50 @@ TEST(FolderHeld, SecondRunEndsAtOnceBeforeWritingAnyDeck) {
                              "or Rangewalk run in this folder\n");
         EXPECT_EQ(count(r.out, " w:"), 0);
         EXPECT_EQ(jobs_run(f), 0);
-        EXPECT_EQ(files_in(f.DIR), (std::vector<std::string>{"N.gjf", "template.gjf"}));
-        EXPECT_EQ(get("N.gjf"), "an earlier run's deck\n");
-        EXPECT_EQ(get("template.gjf"), TEMPLATE);
+        EXPECT_EQ(files_in(f.dir), (std::vector<std::string>{"N.gjf", "template.gjf"}));
+        EXPECT_EQ(get_file("N.gjf"), "an earlier run's deck\n");
+        EXPECT_EQ(get_file("template.gjf"), water_template());
     }
 }
 
 // A second Rangewalk started in the folder while the first one's job runs: the second ends
 // with the folder held, and the first prints its own J as if it had been alone.
 TEST(FolderHeld, RunStartedDuringAJobOfAnotherLeavesItsResultsAlone) {
-    Result expected;
+    ProgramResult expected;
     {
         Folder alone;
-        put("template.gjf", TEMPLATE);
+        put("template.gjf", water_template());
         expected = run(walk({"0.1", "0.3", "0.1"}));
     }
     ASSERT_EQ(expected.status, 0) << expected.err;
 
     Folder f;
-    put("template.gjf", TEMPLATE);
-    const std::string second = (f.DIR / ".second").string();
-    SPAWN s = walk({"0.1", "0.3", "0.1"});
+    put("template.gjf", water_template());
+    const std::string second = (f.dir / ".second").string();
+    Spawn s = walk({"0.1", "0.3", "0.1"});
     s.bin = own_g16(f, "if [ ! -e '" + second + ".status' ]; then\n"
                        "  : > '" + second + ".status'\n"
                        "  '" RANGEWALK_EXE "' 0.5 0.5 < /dev/null > '" + second + ".out' 2> '" +
                        second + ".err'\n"
                        "  echo $? > '" + second + ".status'\nfi");
-    Result r = run(s);
+    ProgramResult r = run(s);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected.out);
-    EXPECT_EQ(get(second + ".status"), "14\n");
-    EXPECT_EQ(get(second + ".err"), "Rangewalk: error: folder in use: template.gjf is locked by "
+    EXPECT_EQ(get_file(second + ".status"), "14\n");
+    EXPECT_EQ(get_file(second + ".err"), "Rangewalk: error: folder in use: template.gjf is locked by "
                                     "another Rangefit or Rangewalk run in this folder\n");
     EXPECT_EQ(jobs_run(f), 6) << "the first run's jobs only";
-    EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+    EXPECT_EQ(files_in(f.dir), ONLY_TEMPLATE);
 }
 
 // The jobs do not inherit the lock: one that leaves a process behind does not hold the folder
 // once the run has ended.
 TEST(FolderHeld, LockEndsWithTheRunNotWithWhatItsJobsLeftRunning) {
     Folder f;
-    put("template.gjf", TEMPLATE);
-    SPAWN s = walk({"0.1", "0.1"});
+    put("template.gjf", water_template());
+    Spawn s = walk({"0.1", "0.1"});
     s.bin = own_g16(f, "sleep 3 > /dev/null 2>&1 &");
-    Result r = run(s);
+    ProgramResult r = run(s);
     EXPECT_EQ(r.status, 0) << r.err;
     int fd = open("template.gjf", O_RDONLY);
     EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "the folder is still held";
@@ -339,27 +290,27 @@ TEST(LinkedDecks, DecksAreWrittenAfreshNeverThroughALink) {
         {"N.out a link to a file outside the folder",
          [](const fs::path& outside) { fs::create_symlink(outside, "N.out"); }},
     };
-    Result expected;
+    ProgramResult expected;
     {
         Folder alone;
-        put("template.gjf", TEMPLATE);
+        put("template.gjf", water_template());
         expected = run(walk({"0.1", "0.1"}));
     }
     ASSERT_EQ(expected.status, 0) << expected.err;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Folder f;
-        put("template.gjf", TEMPLATE);
+        put("template.gjf", water_template());
         const fs::path outside = io_dir() / "outside";
         put(outside, OUTSIDE);
         c.prepare(outside);
-        Result r = run(walk({"0.1", "0.1"}));
+        ProgramResult r = run(walk({"0.1", "0.1"}));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, expected.out);
-        EXPECT_EQ(get("template.gjf"), TEMPLATE);
-        EXPECT_EQ(get(outside), OUTSIDE);
+        EXPECT_EQ(get_file("template.gjf"), water_template());
+        EXPECT_EQ(get_file(outside), OUTSIDE);
         EXPECT_FALSE(fs::exists(outside.string() + ".none"));
-        EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+        EXPECT_EQ(files_in(f.dir), ONLY_TEMPLATE);
     }
 }
 
@@ -384,21 +335,21 @@ TEST(OddTemplates, NoRegularFileAfterLinksIsAnOpenFailureWithoutAHang) {
             SCOPED_TRACE(std::string(c.what) + (tuner ? ", Rangefit" : ", Rangewalk"));
             Folder f;
             c.prepare();
-            SPAWN s = tuner ? fit({}) : walk({});
+            Spawn s = tuner ? fit({}) : walk({});
             s.bin = own_g16(f, "");
-            Result r = run(s);
+            ProgramResult r = run(s);
             EXPECT_EQ(r.status, 3);
             EXPECT_EQ(r.err, std::string(tuner ? "Rangefit" : "Rangewalk") +
                                  ": fatal I/O error: open failure: template.gjf\n");
             EXPECT_EQ(jobs_run(f), 0);
-            EXPECT_EQ(files_in(f.DIR), ONLY_TEMPLATE);
+            EXPECT_EQ(files_in(f.dir), ONLY_TEMPLATE);
         }
     }
     // A link to a regular template is followed, as ever.
     Folder f;
-    put(".real.gjf", TEMPLATE);
+    put(".real.gjf", water_template());
     fs::create_symlink(".real.gjf", "template.gjf");
-    Result r = run(walk({"0.1", "0.1"}));
+    ProgramResult r = run(walk({"0.1", "0.1"}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(count(r.out, " w:    0.100000"), 1) << r.out;
 }
@@ -428,11 +379,11 @@ TEST(MessageText, ControlBytesAreShownEscapedAndMessagesWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Folder f;
-        put("template.gjf", TEMPLATE);
-        SPAWN s = walk(c.args);
+        put("template.gjf", water_template());
+        Spawn s = walk(c.args);
         if (c.listing != nullptr)
             s.bin = own_g16(f, std::string("printf '") + c.listing + "' > \"$2\"; exit 0");
-        Result r = run(s);
+        ProgramResult r = run(s);
         EXPECT_EQ(r.status, 8);
         EXPECT_EQ(r.err, std::string("Rangewalk: fatal I/O error: ") + c.message + "\n");
     }

@@ -17,7 +17,7 @@ fi
 install_missing fuzz.sh
 
 build=$root/build-fuzz
-cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DRANGE_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
 
 # Working corpora: the committed seeds, the project's test data, and (when present) excerpts

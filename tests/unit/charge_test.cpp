@@ -9,7 +9,7 @@
 
 #include "deck.h"
 #include "fixedtext.h"
-#include "test_support.h"
+#include "range_test.h"
 
 namespace {
 

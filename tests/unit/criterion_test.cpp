@@ -10,7 +10,7 @@
 #include "fixedtext.h"
 #include "jobs.h"
 #include "objective.h"
-#include "test_support.h"
+#include "range_test.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST(EvaluateIp, NoChargeLineEndsTheRunBeforeAnyDeckOrJob) {
             RunSettings run;
             run.criterion = c;
             testing::internal::CaptureStdout();
-            EXPECT_EQ(fatal_kind([&] { FUNC(1, 0.3, run); }), ErrorKind::no_charge_line);
+            EXPECT_EQ(kind_of([&] { FUNC(1, 0.3, run); }), ErrorKind::no_charge_line);
             EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no job ran";
         });
         EXPECT_FALSE(std::filesystem::exists("N.gjf"));

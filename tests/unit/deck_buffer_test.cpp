@@ -6,7 +6,7 @@
 #include <string>
 
 #include "deck.h"
-#include "test_support.h"
+#include "range_test.h"
 
 namespace {
 

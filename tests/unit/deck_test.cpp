@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "test_support.h"
+#include "range_test.h"
 #include "fixedtext.h"
 
 namespace {

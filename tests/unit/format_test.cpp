@@ -7,7 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "test_support.h"
+#include "range_test.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "test_support.h"
+#include "range_test.h"
 
 TEST(JobForms, ListingLeftByAJobThatWritesNoneInEachCommandForm) {
     struct Case {
@@ -32,7 +32,7 @@ TEST(JobForms, ListingLeftByAJobThatWritesNoneInEachCommandForm) {
             // Only the folder of our g16 (or none) on PATH, and the shell's own commands.
             const char* old = std::getenv("PATH");
             std::string saved = old != nullptr ? old : "";
-            setenv("PATH", (dir.DIR.string() + "/bin:/nonexistent").c_str(), 1);
+            setenv("PATH", (dir.dir.string() + "/bin:/nonexistent").c_str(), 1);
             testing::internal::CaptureStderr();
             RUNG16(isys, false);
             testing::internal::GetCapturedStderr();

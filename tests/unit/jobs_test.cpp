@@ -8,7 +8,7 @@
 
 #include "fatal.h"
 
-#include "test_support.h"
+#include "range_test.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(RunCmd, StatusOfTheShell) {
     EXPECT_EQ(run_command("kill -9 $$"), 128 + 9);
     EXPECT_EQ(run_command("no-such-command-here 2>/dev/null"), 127);
     // runs in the working directory; trailing blanks are not passed on
-    EXPECT_EQ(run_command("test \"$(pwd)\" = \"" + dir.DIR.string() + "\"   "), 0);
+    EXPECT_EQ(run_command("test \"$(pwd)\" = \"" + dir.dir.string() + "\"   "), 0);
     EXPECT_EQ(run_command("printf '%s|' x   > out.txt"), 0);
     EXPECT_EQ(get_file("out.txt"), "x|");
 }
@@ -50,7 +50,7 @@ TEST(RunG16, EchoLinesPrecedeTheirOwnJobInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ISYS);
         for (const char* deck : {"N.gjf", "N-1.gjf", "N+1.gjf"}) put_file(deck, deck);
-        with_path_first(dir.DIR.string() + "/bin", [&] {
+        with_path_first(dir.dir.string() + "/bin", [&] {
             testing::internal::CaptureStdout();
             RUNG16(c.ISYS, c.echo);
             EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected);
@@ -65,7 +65,7 @@ TEST(RunG16, StaleListingsGoBeforeEachJobAndFailuresAreIgnored) {
     // This g16 writes a listing only for the cation, and always fails.
     fake_g16("case \"$1\" in N-1.gjf) echo new > \"$2\";; esac\nexit 5\n");
     for (const char* name : {"N.out", "N-1.out", "N+1.out"}) put_file(name, "stale");
-    with_path_first(dir.DIR.string() + "/bin", [&] { RUNG16(1, false); });
+    with_path_first(dir.dir.string() + "/bin", [&] { RUNG16(1, false); });
     EXPECT_FALSE(std::filesystem::exists("N.out"));
     EXPECT_EQ(get_file("N-1.out"), "new\n");
     EXPECT_FALSE(std::filesystem::exists("N+1.out"));

@@ -3,22 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "range_test.h"
 
 namespace {
 
-const std::string LISTINGS = LISTINGS_DIR;
 
 
-struct REAL {
+struct RealCase {
     const char* file;
     double homo;    // NAN when the label is missing
     double escf;
 };
 
 TEST(RealListings, FirstOccurrenceOfEachLabel) {
-    if (!std::filesystem::exists(LISTINGS)) GTEST_SKIP() << "no listings folder";
-    const REAL cases[] = {
+    NEED_LISTINGS();
+    const RealCase cases[] = {
         {"cc16_dvb_sp.out", -0.15308, -382.308266602},
         {"cc16_dvb_gopt.out", -0.15689, -382.294279146}, // the first of five steps
         {"cd16_output.txt.issue754.log", -0.23516, -154.429643325}, // alpha, not beta
@@ -31,11 +30,11 @@ TEST(RealListings, FirstOccurrenceOfEachLabel) {
         {"cd09_di-iodophenyl.log", -0.33117, -14063.7511234},   // asterisk core fields above
         {"cd03_NIST_CCCBDB_1himidaz_m1b1.out", -0.81133, -131.520096913}, // "-.81133"
     };
-    for (const REAL& c : cases) {
+    for (const RealCase& c : cases) {
         SCOPED_TRACE(c.file);
         testing::internal::CaptureStdout();
-        double homo = GETHOMO(LISTINGS + "/" + c.file);
-        double escf = GETESCF(LISTINGS + "/" + c.file);
+        double homo = GETHOMO(listings_dir() + "/" + c.file);
+        double escf = GETESCF(listings_dir() + "/" + c.file);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // nothing to say when found
         EXPECT_EQ(homo, c.homo);
         EXPECT_EQ(escf, c.escf);
@@ -43,7 +42,7 @@ TEST(RealListings, FirstOccurrenceOfEachLabel) {
 }
 
 TEST(RealListings, FailedJobsReportTheMissingLabel) {
-    if (!std::filesystem::exists(LISTINGS)) GTEST_SKIP() << "no listings folder";
+    NEED_LISTINGS();
     Scratch dir;
     struct Case {
         const char* file;
@@ -55,12 +54,12 @@ TEST(RealListings, FailedJobsReportTheMissingLabel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        std::string path = LISTINGS + "/" + c.file;
+        std::string path = listings_dir() + "/" + c.file;
         if (c.homo_missing) {
             testing::internal::CaptureStdout();
             std::string subject;
             with_stdin("\n", [&] {
-                EXPECT_EQ(fatal_kind([&] { GETHOMO(path); }, &subject), ErrorKind::end_of_file);
+                EXPECT_EQ(kind_of([&] { GETHOMO(path); }, &subject), ErrorKind::end_of_file);
             });
             EXPECT_EQ(testing::internal::GetCapturedStdout(),
                       " Error in finding Alpha virt. eigenvalues" + std::string(line_end));
@@ -69,7 +68,7 @@ TEST(RealListings, FailedJobsReportTheMissingLabel) {
         if (c.escf_missing) {
             testing::internal::CaptureStdout();
             with_stdin("\n", [&] {
-                EXPECT_EQ(fatal_kind([&] { GETESCF(path); }), ErrorKind::end_of_file);
+                EXPECT_EQ(kind_of([&] { GETESCF(path); }), ErrorKind::end_of_file);
             });
             EXPECT_EQ(testing::internal::GetCapturedStdout(),
                       " Error in finding SCF Done:" + std::string(line_end));
@@ -135,7 +134,7 @@ TEST(Fixtures, LabelsMustMatchExactlyWithin200Characters) {
         put_file("N.out", c.listing);
         testing::internal::CaptureStdout();
         with_stdin("anything\n", [&] {
-            EXPECT_EQ(fatal_kind([&] { c.escf ? GETESCF("N.out") : GETHOMO("N.out"); }),
+            EXPECT_EQ(kind_of([&] { c.escf ? GETESCF("N.out") : GETHOMO("N.out"); }),
                       ErrorKind::end_of_file);
         });
         std::string out = testing::internal::GetCapturedStdout();
@@ -168,7 +167,7 @@ TEST(Fixtures, UnreadableValuesAreFatalNeverGuessed) {
         SCOPED_TRACE(c.name);
         put_file("N.out", c.listing);
         std::string subject;
-        EXPECT_EQ(fatal_kind([&] { c.escf ? GETESCF("N.out") : GETHOMO("N.out"); }, &subject),
+        EXPECT_EQ(kind_of([&] { c.escf ? GETESCF("N.out") : GETHOMO("N.out"); }, &subject),
                   c.kind);
         if (*c.subject != '\0') EXPECT_EQ(subject, c.subject);
         else EXPECT_NE(subject.find("N.out"), std::string::npos) << subject;
@@ -179,13 +178,13 @@ TEST(Fixtures, MissingListingOrEndedConsole) {
     Scratch dir;
     std::string subject;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(fatal_kind([] { GETHOMO("N+1.out"); }, &subject), ErrorKind::file_not_found);
+    EXPECT_EQ(kind_of([] { GETHOMO("N+1.out"); }, &subject), ErrorKind::file_not_found);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // no line of the reader's own
     EXPECT_EQ(subject, "N+1.out");
     put_file("N.out", "nothing here\n");
     testing::internal::CaptureStdout();
     with_stdin("", [&] {
-        EXPECT_EQ(fatal_kind([] { GETESCF("N.out"); }), ErrorKind::console_end);
+        EXPECT_EQ(kind_of([] { GETESCF("N.out"); }), ErrorKind::console_end);
     });
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " Error in finding SCF Done:" + std::string(line_end));
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "range_test.h"
 #include "fixedtext.h"
 
 namespace {

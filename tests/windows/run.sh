@@ -18,7 +18,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${RANGE_WIN_BUILD:-$ROOT/build-win}
 GOLDEN=$ROOT/tests/e2e/golden
-TEMPLATE=$ROOT/examples/water/template.gjf  # the template of the Linux tests
+TEMPLATE=$ROOT/tests/data/water.gjf  # the template of the Linux end-to-end and robustness tests
 
 WINE=${WINE64:-}
 if [ -z "$WINE" ]; then
@@ -169,14 +169,15 @@ expect_no_stderr() {
     fi
 }
 
-# After a normal end del has removed every work file: template.gjf stays, unchanged, alone.
+# After a normal end del has removed every work file: template.gjf stays, unchanged (the same
+# as $2, the template it was started with, when given), alone.
 # Every pattern matches here, so del prints nothing. (When one matches nothing, Wine's del
 # writes "N.*: File Not Found" on the error output and still ends with status 0; the Windows
 # wording differs, which is why no transcript holds that case.)
 expect_cleaned() {
-    local name=$1 dir=$TMP/$1 left
+    local name=$1 dir=$TMP/$1 template=${2:-$TEMPLATE} left
     left=$(cd "$dir" && ls -A | tr '\n' ' ')
-    if [ "$left" = "template.gjf " ] && cmp -s "$dir/template.gjf" "$TEMPLATE"; then
+    if [ "$left" = "template.gjf " ] && cmp -s "$dir/template.gjf" "$template"; then
         pass "$name: del removed the work files and kept template.gjf"
     else
         fail "$name: after the run the working directory holds: $left"
@@ -436,7 +437,7 @@ else
     # The golden transcript of the same scan on Linux.
     same_as_golden rangewalk_0.1_0.5_0.1 "$TMP/$name.out"
     expect_no_stderr $name
-    expect_cleaned $name
+    expect_cleaned $name "$prefix/share/doc/rangefit/examples/water/template.gjf"
 fi
 
 echo "Windows tests took $((SECONDS - started)) s after the build"

@@ -1,0 +1,106 @@
+// The test-support library itself: scratch folders unique and removed, a program's status,
+// outputs, environment and files, console redirection, fatal kinds.
+#include "range_test.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include "console.h"
+#include "fixedtext.h"
+
+namespace {
+
+TEST(Scratch, UniqueEnteredAndRemoved) {
+    fs::path before = fs::current_path();
+    fs::path a_dir, b_dir;
+    {
+        Scratch a;
+        Scratch b("other", false);
+        a_dir = a.dir;
+        b_dir = b.dir;
+        EXPECT_NE(a_dir, b_dir);
+        EXPECT_TRUE(fs::is_directory(a_dir));
+        EXPECT_TRUE(fs::is_directory(b_dir));
+        EXPECT_EQ(fs::current_path(), a_dir); // b did not enter its own
+        // A folder a test made unreadable goes too.
+        fs::create_directories("locked/inner");
+        put_file("locked/inner/f", "x");
+        fs::permissions("locked", fs::perms::none);
+    }
+    EXPECT_EQ(fs::current_path(), before);
+    EXPECT_FALSE(fs::exists(a_dir));
+    EXPECT_FALSE(fs::exists(b_dir));
+}
+
+TEST(Files, WrittenAndReadByteForByteAndListedWithoutHiddenOnes) {
+    Scratch s;
+    const std::string bytes("a\r\n\0b", 5);
+    put_file("x.bin", bytes);
+    put_file(".hidden", "h");
+    EXPECT_EQ(get_file("x.bin"), bytes);
+    EXPECT_EQ(get_file("missing"), "");
+    EXPECT_EQ(files_in(s.dir), std::vector<std::string>{"x.bin"});
+    EXPECT_THROW(put_file(s.dir / "no" / "such", "x"), std::runtime_error);
+}
+
+TEST(Program, StatusOutputsEnvironmentInputAndFilesLeft) {
+    Scratch s("program", false);
+    ProgramRun r;
+    r.program = "/bin/sh";
+    r.args = {"-c", "echo out; echo err >&2; : > made; read x; echo \"$x $RANGE_SUPPORT_X\"; "
+                    "echo \"${PATH%%:*}\"; exit 3"};
+    r.env = {"RANGE_SUPPORT_X=given"};
+    r.input = "typed\n";
+    r.path_first = {"/first"};
+    r.dir = s.dir;
+    ProgramResult got = run_program(r);
+    EXPECT_EQ(got.status, 3);
+    EXPECT_EQ(got.signal, 0);
+    EXPECT_EQ(got.out, "out\ntyped given\n/first\n");
+    EXPECT_EQ(got.err, "err\n");
+    EXPECT_EQ(got.files, std::vector<std::string>{"made"}); // its console files are elsewhere
+}
+
+TEST(Program, AVariableGivenReplacesTheTestsOwn) {
+    setenv("RANGE_SUPPORT_Y", "own", 1);
+    ProgramRun r;
+    r.program = "/bin/sh";
+    r.args = {"-c", "echo \"$RANGE_SUPPORT_Y\""};
+    r.env = {"RANGE_SUPPORT_Y=given"};
+    Scratch s("program", false);
+    r.dir = s.dir;
+    EXPECT_EQ(run_program(r).out, "given\n");
+    unsetenv("RANGE_SUPPORT_Y");
+}
+
+TEST(Program, KilledBySignal) {
+    Scratch s("program", false);
+    ProgramRun r;
+    r.program = "/bin/sh";
+    r.args = {"-c", "kill -TERM $$"};
+    r.dir = s.dir;
+    ProgramResult got = run_program(r);
+    EXPECT_EQ(got.signal, SIGTERM);
+    EXPECT_EQ(got.status, 128 + SIGTERM);
+}
+
+TEST(Console, InputGivenAndOutputCaught) {
+    std::string out = with_console("line\n", [] {
+        write_list({"asked"});
+        wait_for_enter();
+    });
+    EXPECT_EQ(out, " asked" + std::string(line_end));
+    // Ended input is what the wait for Enter sees afterwards, not the test's own.
+    expect_fatal([] { with_stdin("", [] { wait_for_enter(); }); }, ErrorKind::console_end,
+                 "standard input");
+}
+
+TEST(Fatal, KindAndSubjectOrNone) {
+    std::string subject;
+    EXPECT_EQ(kind_of([] { fatal(ErrorKind::remove_failure, "N.out"); }, &subject),
+              ErrorKind::remove_failure);
+    EXPECT_EQ(subject, "N.out");
+    EXPECT_EQ(kind_of([] {}), std::nullopt);
+}
+
+} // namespace
