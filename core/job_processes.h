@@ -8,11 +8,12 @@
 // The most jobs that run at once: RANGE_JOBS's upper limit, and one clean-up command.
 inline constexpr int max_jobs = 4096;
 
-// From here on SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break and the closing of the
-// console) stop every running job's whole tree, then end the program with status 128 + the
-// signal's number, after the line "<program>: stopped by <signal>" on the error output. A
-// signal that the program was started with ignored (nohup) stays ignored. program must live to
-// the end of the run.
+// From here on SIGINT, SIGTERM, SIGHUP and SIGQUIT (on Windows Ctrl-C, Ctrl-Break and the
+// closing of the console) stop every running job's whole tree, then end the program with
+// status 128 + the signal's number, after the line "<program>: stopped by <signal>" on the
+// error output; SIGTSTP (Ctrl-Z) stops the jobs with the program and continues them with it.
+// A signal that the program was started with ignored (nohup) stays ignored. program must live
+// to the end of the run.
 void stop_jobs_on_signals(const char* program);
 
 // Starts command, its trailing blanks removed, through the command interpreter with folder as

@@ -22,9 +22,13 @@ namespace {
 pid_t groups[max_jobs + 1];
 volatile sig_atomic_t group_count = 0;
 
-const int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
-char messages[3][160]; // "<program>: stopped by SIGINT\n" ...
-std::size_t message_lengths[3];
+// SIGQUIT too: from the terminal it used to reach the jobs as well, and a job must not
+// outlive a program that its user quit.
+const int stop_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+const char* const stop_names[] = {"SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT"};
+constexpr int stop_count = 4;
+char messages[stop_count][160]; // "<program>: stopped by SIGINT\n" ...
+std::size_t message_lengths[stop_count];
 
 // Blocks the stop signals for the life of the object, so that the handler never sees the list
 // of groups half changed.
@@ -34,6 +38,7 @@ struct BlockStops {
         sigset_t set;
         sigemptyset(&set);
         for (int s : stop_signals) sigaddset(&set, s);
+        sigaddset(&set, SIGTSTP);
         sigprocmask(SIG_BLOCK, &set, &old);
     }
     ~BlockStops() { sigprocmask(SIG_SETMASK, &old, nullptr); }
@@ -98,10 +103,34 @@ void stop_groups() {
 
 extern "C" void on_stop_signal(int sig) {
     stop_groups();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < stop_count; ++i) {
         if (stop_signals[i] == sig && write(2, messages[i], message_lengths[i]) < 0) break;
     }
     _exit(128 + sig);
+}
+
+// Ctrl-Z: the jobs are in groups of their own, which the terminal does not stop with us, so
+// they are stopped here; then the program stops as it would have, and when it is continued
+// the jobs are continued too. (A program whose group nobody could continue is not stopped
+// by the system, and so carries on, and its jobs with it.)
+extern "C" void on_suspend(int) {
+    int saved = errno;
+    int n = group_count;
+    for (int i = 0; i < n; ++i) kill(-groups[i], SIGSTOP);
+    struct sigaction ours, plain;
+    std::memset(&plain, 0, sizeof plain);
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    sigaction(SIGTSTP, &plain, &ours);
+    sigset_t set, old;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, &old);
+    raise(SIGTSTP); // returns once the program is continued
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+    for (int i = 0; i < group_count; ++i) kill(-groups[i], SIGCONT);
+    errno = saved;
 }
 
 bool listed(pid_t pid) {
@@ -134,10 +163,9 @@ void stop_jobs_on_signals(const char* program) {
     // tell at once when a job's tree has gone.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
 #endif
-    const char* names[] = {"SIGINT", "SIGTERM", "SIGHUP"};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < stop_count; ++i) {
         int n = std::snprintf(messages[i], sizeof messages[i], "%s: stopped by %s\n", program,
-                              names[i]);
+                              stop_names[i]);
         message_lengths[i] = n > 0 ? static_cast<std::size_t>(n) : 0;
         struct sigaction old;
         sigaction(stop_signals[i], nullptr, &old);
@@ -149,8 +177,20 @@ void stop_jobs_on_signals(const char* program) {
         act.sa_handler = on_stop_signal;
         sigemptyset(&act.sa_mask);
         for (int s : stop_signals) sigaddset(&act.sa_mask, s);
+        sigaddset(&act.sa_mask, SIGTSTP);
         act.sa_flags = SA_RESTART;
         sigaction(stop_signals[i], &act, nullptr);
+    }
+    struct sigaction old;
+    sigaction(SIGTSTP, nullptr, &old);
+    if (old.sa_handler != SIG_IGN) {
+        struct sigaction act;
+        std::memset(&act, 0, sizeof act);
+        act.sa_handler = on_suspend;
+        sigemptyset(&act.sa_mask);
+        for (int s : stop_signals) sigaddset(&act.sa_mask, s);
+        act.sa_flags = SA_RESTART;
+        sigaction(SIGTSTP, &act, nullptr);
     }
 }
 

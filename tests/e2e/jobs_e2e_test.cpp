@@ -100,6 +100,7 @@ TEST(Signals, StopEveryJobTreeThenEndWith128PlusTheSignal) {
         {RANGEFIT_EXE, SIGTERM, "SIGTERM", "3", 3},
         {RANGEWALK_EXE, SIGTERM, "SIGTERM", "3", 3},
         {RANGEWALK_EXE, SIGINT, "SIGINT", "57", 6},
+        {RANGEFIT_EXE, SIGQUIT, "SIGQUIT", "", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.name + " RANGE_JOBS=" + c.jobs);
@@ -200,6 +201,34 @@ TEST(RangefitAtOnce, IpCriterionRunsItsTwoJobsAtOnce) {
     EXPECT_EQ(log.size(), 2 * 20u);
     EXPECT_EQ(most_at_once(log), 2);
     for (const LogLine& l : log) EXPECT_NE(l.system, "N+1");
+}
+
+TEST(RangefitAtOnce, AFailingEvaluationEndsAsOneJobAfterTheOther) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> fail; // at the second evaluation, w = 0.43 (code 04300)
+    } cases[] = {
+        {"no SCF Done in N-1.out", {"G16SUB_FAIL=noscf", "G16SUB_FAIL_DECK=N-1"}},
+        {"no N+1.out", {"G16SUB_FAIL=nolisting", "G16SUB_FAIL_DECK=N+1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> env = c.fail;
+        env.push_back("G16SUB_FAIL_CODE=04300");
+        Work serial, at_once;
+        std::vector<std::string> serial_env = env, at_once_env = at_once.env("3", "0.2");
+        at_once_env.insert(at_once_env.end(), env.begin(), env.end());
+        Outcome one = run_program(serial.dir, RANGEFIT_EXE, {}, serial_env, SUBSTITUTES);
+        Outcome many = run_program(at_once.dir, RANGEFIT_EXE, {}, at_once_env, SUBSTITUTES);
+        EXPECT_NE(one.status, 0);
+        EXPECT_EQ(many.status, one.status);
+        EXPECT_EQ(many.out, one.out);
+        EXPECT_EQ(many.err, one.err);
+        EXPECT_EQ(files_in(at_once.dir), files_in(serial.dir));
+        for (const std::string& f : files_in(serial.dir))
+            EXPECT_EQ(get_file(at_once.dir / f), get_file(serial.dir / f)) << f;
+        EXPECT_EQ(most_at_once(read_log(at_once.log)), 3);
+    }
 }
 
 TEST(RangeJobsSetting, RefusedValuesEndTheRunBeforeAnyDeck) {
@@ -432,6 +461,41 @@ TEST(RangewalkAtOnce, WhatTheCleanUpLeavesInAFolderMovesUpTheLastPointWinning) {
     Work serial;
     o = run_program(serial.dir, RANGEWALK_EXE, {"0.1", "0.5", "0.1"}, {}, path);
     EXPECT_EQ(files_in(serial.dir), files_in(w.dir)) << "as one point after the other leaves it";
+}
+
+} // namespace
+
+namespace {
+
+// The state letter of a process in /proc: R, S, T (stopped), Z ...
+char state_of(long pid) {
+    std::string stat = get_file("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t paren = stat.rfind(')');
+    return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
+}
+
+TEST(Signals, CtrlZStopsTheJobsWithTheProgramAndContinuesThem) {
+    for (const char* jobs : {"", "3"}) {
+        SCOPED_TRACE(std::string("RANGE_JOBS=") + jobs);
+        Work w;
+        StartedProgram p = start_program(w.dir, RANGEWALK_EXE, {"0.2", "0.1"}, w.env(jobs, "0.5"),
+                                  SUBSTITUTES);
+        ASSERT_TRUE(wait_until(20, [&] { return !read_log(w.log).empty(); })) << "a job started";
+        kill(p.pid, SIGTSTP);
+        EXPECT_TRUE(wait_until(5, [&] { return state_of(p.pid) == 'T'; })) << "the program stops";
+        std::vector<LogLine> log = read_log(w.log);
+        for (const LogLine& l : log)
+            EXPECT_TRUE(wait_until(5, [&] { return state_of(l.pid) == 'T'; }))
+                << "job " << l.pid << " stops with it";
+        // Stopped for longer than a job takes: no job ends meanwhile.
+        struct timespec t = {0, 800000000};
+        nanosleep(&t, nullptr);
+        for (const LogLine& l : read_log(w.log)) EXPECT_EQ(l.what, "start");
+        kill(p.pid, SIGCONT);
+        EXPECT_EQ(finish(p), 0) << get_file(p.err);
+        EXPECT_EQ(get_file(p.out), get_file(GOLDEN + "/rangewalk_0.2_0.1.txt"));
+        EXPECT_EQ(files_in(w.dir), ONLY_TEMPLATE);
+    }
 }
 
 } // namespace

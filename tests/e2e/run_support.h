@@ -28,6 +28,8 @@ inline StartedProgram start_program(const fs::path& folder, const std::string& p
     r.input = input;
     r.path_first = {path_first};
     r.dir = folder;
+    // A group of its own, as a shell's job: the system stops it on SIGTSTP only then.
+    r.in_child = [] { setpgid(0, 0); };
     return start_program(r);
 }
 
