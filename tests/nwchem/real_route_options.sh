@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Real NWChem jobs of route options, water LC-wPBE/6-31G(d) at w = 0.3, g16-nwchem run directly:
 # a basis given in the deck equal to the library basis (energies within 1e-8 Hartree), a
-# convergence aid (same energy as without, within 1e-7), and COSMO water (the listing says what
-# stood in; lower than the gas phase). Four single-process jobs, about 15 s.
+# convergence aid (same energy as without, within 1e-7), COSMO water (the listing says what
+# stood in; lower than the gas phase), and GenECP: the sodium dimer with LANL2DZ basis and core
+# potentials written in the deck, against NWChem's own LANL2DZ library run directly (within 1e-8).
+# Six single-process jobs, about 15 s.
 # Environment (from CTest): BIN, DATA.
 source "$(dirname "$0")/real_common.sh"
 mkdir "$work/save"
@@ -52,5 +54,27 @@ grep -q "dielec: *78.3553" ../cosmo.nwo || fail "NWChem's COSMO did not get the 
 awk -v g="$E_lib" -v s="$E_cosmo" 'BEGIN { exit !(s < g - 0.005) }' || fail "COSMO energy $E_cosmo is not below the gas phase $E_lib"
 grep -q "SCF Done:  E(RLC-wPBE) =  $(printf '%.10f' "$E_cosmo")" cosmo.out || fail "cosmo listing's SCF Done is not NWChem's energy"
 
-only_left library.{gjf,out,err} gen.{gjf,out,err} aid.{gjf,out,err} cosmo.{gjf,out,err}
+# GenECP: the deck's basis and ECP sections (NWChem's LANL2DZ numbers in Gaussian's format)
+# against NWChem run directly on the same input with the library's basis and ECP.
+{ printf '# LC-wPBE/GenECP IOp(3/107=0300000000,3/108=0300000000)\n\nsodium dimer\n\n0 1\n'
+  printf 'Na 0.0 0.0 0.0\nNa 0.0 0.0 3.08\n\n'; cat "$DATA/na_lanl2dz.gbs"; echo; } > genecp.gjf
+start=$(date +%s)
+g16-nwchem genecp.gjf genecp.out 2> genecp.err || fail "genecp: exit $?: $(cat genecp.err)"
+echo "genecp: $(( $(date +%s) - start )) s"
+rm -f ../save/*
+mkdir ../direct
+g16-nwchem --nwchem-input genecp.gjf 2>/dev/null |
+  awk '/^basis/ { print; print "  * library lanl2dz_ecp"; skip = 1; next }
+       /^ecp$/ { print; print "  * library lanl2dz_ecp"; skip = 1; next }
+       skip && /^end$/ { skip = 0; print; next }
+       !skip' > ../direct/na2.nw
+grep -q "^  Na nelec 10$" ../direct/na2.nw && fail "the library input still holds the deck's ECP"
+(cd ../direct && nwchem na2.nw > na2.nwo 2>&1) || fail "NWChem on the library input failed"
+E_deck=$(awk '/SCF Done:/ { print $5; exit }' genecp.out)
+E_direct=$(nw_energy ../direct/na2.nwo)
+echo "GenECP $E_deck  library LANL2DZ $E_direct"
+close "$E_deck" "$E_direct" 1e-8 || fail "GenECP energy $E_deck differs from NWChem's LANL2DZ library $E_direct"
+rm -rf ../direct
+
+only_left genecp.{gjf,out,err} library.{gjf,out,err} gen.{gjf,out,err} aid.{gjf,out,err} cosmo.{gjf,out,err}
 finish "real route options"

@@ -24,6 +24,8 @@ while IFS= read -r line; do
     case $section in
       gen) cat "$DATA/water_6-31gs.gbs"; echo ;;
       connect) printf ' 1 2 1.0 3 1.0\n 2\n 3\n\n' ;;
+      ecp) cat "$DATA/water_6-31gs.gbs"
+           printf '\nO 0\nO-ECP 1 2\np-ul potential\n  1\n2 1.0 0.0\ns-ul potential\n  1\n2 1.0 0.0\n\n' ;;
       all) printf ' 1 2 1.0 3 1.0\n 2\n 3\n\n'; cat "$DATA/water_6-31gs.gbs"; printf '\nwater.wfx\n\n' ;;
     esac
   } > "$work/deck.gjf"

@@ -13,6 +13,7 @@
 #include "basis_table.h"
 #include "gaussian_deck.h"
 #include "nwchem_deck.h"
+#include "nwchem_output.h"
 #include "solvents.h"
 
 using namespace g16nw;
@@ -322,7 +323,7 @@ TEST(GenBasis, SectionsAndFaults) {
         {"O 0\nH 1 1.00\n 1.0 0.5\n****\n" + h, "neither a shell nor a basis set"},
         {"O 0\n6-31G(2df)\n****\n" + h, "neither a shell nor a basis set"},
         {"O 0\n****\n" + h, "gives no functions for O"},
-        {"1 2 0\n6-31G(d)\n****\n", "for atoms by number is not supported"},
+        {"1 2 0\n6-31G(d)\n****\n", "atoms by number are not supported"},
         {"Xx 0\n6-31G(d)\n****\n", "is not an element"},
         {"O\n6-31G(d)\n****\n", "is not a list of elements ended by 0"},
         {"O 0\n6-31G(d)\n****\nO 0\n6-31G(d)\n****\n" + h, "gives O twice"},
@@ -335,6 +336,51 @@ TEST(GenBasis, SectionsAndFaults) {
         EXPECT_FALSE(p.ok);
         EXPECT_NE(p.error.find(f.error), std::string::npos) << p.error;
     }
+}
+
+// GenECP: the ECP section after the basis section, its potentials in NWChem's ecp block, and the
+// electrons the cores replace left out of the occupation check.
+TEST(GenBasis, EcpSectionAndFaults) {
+    const std::string route = "# LC-wPBE/GenECP" + IOP2000;
+    const std::string basis = "O H 0\nS 1 1.00\n 1.0 1.0\n****\n\n";
+    const std::string ecp = "O 0\nO-ECP 1 2\np-ul potential\n  1\n2 1.0 0.0\ns-ul potential\n  2\n0 10.5 3.0\n2 2.5D0 -1.5\n";
+    ParsedDeck p = parse_deck(deck(route) + basis + ecp + "\n");
+    ASSERT_TRUE(p.ok) << p.error;
+    ASSERT_EQ(p.job.basis.ecps.size(), 1u);
+    EXPECT_EQ(p.job.basis.ecps[0].core_electrons, 2);
+    EXPECT_EQ(p.job.electrons(), 10);
+    EXPECT_EQ(p.job.valence_electrons(), 8);
+    EXPECT_NE(nwchem_input(p.job).find("ecp\n  O nelec 2\n  O ul\n    2 1 0\n  O s\n    0 10.5 3\n    2 2.5 -1.5\nend\n"),
+              std::string::npos) << nwchem_input(p.job);
+    const struct {
+        std::string ecp, error;
+    } faults[] = {
+        {"", "no ECP section"},
+        {"O 0\nLANL2DZ\n", "ECP library names are not supported"},
+        {"O 0\nO-ECP 1 2\np-ul potential\n  1\n2 1.0 0.0\n", "ends inside the ECP of O"},
+        {"O 0\nO-ECP 1 2\np-ul potential\n  x\n", "is not the number of terms"},
+        {"O 0\nO-ECP 0 2\np-ul potential\n  2\n2 1.0 0.0\n", "is not a power of r, an exponent and a coefficient"},
+        {"O 0\nO-ECP 0 2\np-ul potential\n  1\n2 -1.0 0.0\n", "is not a power of r"},
+        {"O 0\nO-ECP 0 2\np-ul potential\n  1\n2.5 1.0 0.0\n", "is not a power of r"},
+        {"O 0\nO-ECP 0 2\np-ul potential\n  1\n2 1.0 0.0\nO 0\nO-ECP 0 2\np-ul potential\n  1\n2 1.0 0.0\n", "gives O twice"},
+        {"O\n", "ECP section line \"O\" is not a list of elements"},
+        {"O 0\n", "ends after the element line of O"},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.ecp);
+        p = parse_deck(deck(route) + basis + f.ecp + "\n");
+        EXPECT_FALSE(p.ok);
+        EXPECT_NE(p.error.find(f.error), std::string::npos) << p.error;
+    }
+    // The occupation check counts the valence electrons only.
+    p = parse_deck(deck(route) + basis + ecp + "\n");
+    NwchemResult r;
+    r.has_energy = true;
+    for (int k = 0; k < 4; ++k) r.alpha.push_back({-1.0, 2.0});
+    r.alpha.push_back({0.1, 0.0});
+    EXPECT_EQ(check_result(p.job, r), "");
+    r.alpha.insert(r.alpha.begin(), {-20.0, 2.0});
+    EXPECT_NE(check_result(p.job, r), "");
 }
 
 // Solvent names as Gaussian takes them, in any letter case and with or without "-" and ",".

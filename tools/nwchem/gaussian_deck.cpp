@@ -196,12 +196,16 @@ ParsedDeck parse_deck(std::string_view deck) {
     for (++i; i < lines.size() && !blank(lines[i]); ++i)
         if (std::string e = read_atom_line(lines[i], job); !e.empty()) return fail(e);
     if (job.atoms.empty()) return fail("the deck has no atoms");
-    // The sections after the geometry, in Gaussian's order: connectivity, basis, file name.
+    // The sections after the geometry, in Gaussian's order: connectivity, basis, ECP, file name.
     if (job.connectivity && next_section(lines, i))
         while (i < lines.size() && !blank(lines[i])) ++i;
     if (job.basis.in_deck) {
         if (!next_section(lines, i)) return fail("the route asks for Gen, but the deck has no basis section");
         if (std::string e = read_basis_section(lines, i, job); !e.empty()) return fail(e);
+        if (job.basis.ecp_in_deck) {
+            if (!next_section(lines, i)) return fail("the route asks for GenECP, but the deck has no ECP section");
+            if (std::string e = read_ecp_section(lines, i, job); !e.empty()) return fail(e);
+        }
     }
     if (job.output_file && next_section(lines, i))
         while (i < lines.size() && !blank(lines[i])) ++i;

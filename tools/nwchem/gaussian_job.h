@@ -28,6 +28,18 @@ struct ElementBasis {
     std::vector<Shell> shells;
 };
 
+// An effective core potential of one element given in the deck (GenECP): the core electrons it
+// replaces and its terms, block by block: first the local part ("ul"), then s, p, d, ...
+struct EcpBlock {
+    std::string kind;                      // "ul", "s", "p", "d", "f"
+    std::vector<std::vector<double>> rows; // per term: power of r (as r^(n-2)), exponent, coefficient
+};
+struct ElementEcp {
+    std::string symbol;
+    int core_electrons = 0;
+    std::vector<EcpBlock> blocks;
+};
+
 // A basis set: the Gaussian name the route gave, the NWChem library name and whether the
 // d and f shells are Cartesian (6D 10F) or pure (5D 7F) by Gaussian's default for it.
 struct Basis {
@@ -36,7 +48,9 @@ struct Basis {
     bool cartesian = false;
     int max_z = 36;        // heaviest element we send to NWChem with this basis
     bool in_deck = false;  // Gen: the basis section after the geometry gives it
+    bool ecp_in_deck = false; // GenECP: and an ECP section follows the basis section
     std::vector<ElementBasis> elements; // what that section gives, element by element
+    std::vector<ElementEcp> ecps;       // what the ECP section gives
 };
 
 // A continuum solvent: the model the route asked for and the solvent's constants.
@@ -94,6 +108,14 @@ struct Job {
     int electrons() const {
         int n = -charge;
         for (const Atom& a : atoms) n += a.z;
+        return n;
+    }
+    // The electrons NWChem treats: all, less those that effective core potentials replace.
+    int valence_electrons() const {
+        int n = electrons();
+        for (const Atom& a : atoms)
+            for (const ElementEcp& e : basis.ecps)
+                if (e.symbol == a.symbol) n -= e.core_electrons;
         return n;
     }
     // "RLC-wPBE" or "ULC-wPBE", as in Gaussian's SCF Done line

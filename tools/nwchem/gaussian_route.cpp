@@ -143,16 +143,15 @@ bool read_iop(const Keyword& kw, RouteState& st, std::string& error) {
 }
 
 // Gen: the basis section after the geometry gives the basis (pure d and f shells unless 6D or
-// 10F says otherwise, as in Gaussian). GenECP is refused in error. nullopt for other names.
-std::optional<Basis> deck_basis(const std::string& name, std::string& error) {
+// 10F says otherwise, as in Gaussian); GenECP: and an ECP section after it. nullopt for other
+// names (error stays empty).
+std::optional<Basis> deck_basis(const std::string& name, std::string&) {
     std::string n = lower(name);
-    if (n == "genecp")
-        error = "GenECP (effective core potentials given in the deck) is not supported; give an "
-                "all-electron basis with Gen, or name a library basis";
-    if (n != "gen") return std::nullopt;
+    if (n != "gen" && n != "genecp") return std::nullopt;
     Basis b;
     b.gaussian = name;
     b.in_deck = true;
+    b.ecp_in_deck = n == "genecp";
     b.max_z = 86;
     return b;
 }

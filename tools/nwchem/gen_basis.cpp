@@ -50,20 +50,21 @@ std::string read_shell(const std::vector<std::string>& lines, std::size_t& i, El
     return "";
 }
 
-// Reads the element line "O H 0": its symbols, or a message.
-std::string read_element_line(const std::string& line, std::vector<std::string>& symbols) {
+// Reads the element line "O H 0" of the section named what: its symbols, or a message.
+std::string read_element_line(const std::string& line, std::vector<std::string>& symbols,
+                              const std::string& what = "basis section") {
     std::vector<std::string> f = fields(line);
     if (f.size() < 2 || f.back() != "0")
-        return "basis section line \"" + trim(line) + "\" is not a list of elements ended by 0";
+        return what + " line \"" + trim(line) + "\" is not a list of elements ended by 0";
     for (std::size_t k = 0; k + 1 < f.size(); ++k) {
         std::string sym = f[k][0] == '-' ? f[k].substr(1) : f[k];
         long long n = 0;
         if (parse_int(sym, n))
-            return "basis section line \"" + trim(line) + "\": a basis for atoms by number is not "
-                   "supported; name the elements";
+            return what + " line \"" + trim(line) + "\": atoms by number are not supported; name "
+                   "the elements";
         int z = element_of(sym);
         if (z == 0 || lower(sym) != lower(element_symbol(z)))
-            return "basis section line \"" + trim(line) + "\": \"" + f[k] + "\" is not an element";
+            return what + " line \"" + trim(line) + "\": \"" + f[k] + "\" is not an element";
         symbols.push_back(element_symbol(z));
     }
     return "";
@@ -113,6 +114,57 @@ std::string read_basis_section(const std::vector<std::string>& lines, std::size_
         for (const ElementBasis& eb : out) found = found || eb.symbol == a.symbol;
         if (!found) return "the basis section gives no basis for " + a.symbol;
     }
+    return "";
+}
+
+std::string read_ecp_section(const std::vector<std::string>& lines, std::size_t& i, Job& job) {
+    static const char* const kinds[] = {"s", "p", "d", "f", "g"};
+    std::vector<ElementEcp>& out = job.basis.ecps;
+    auto quote = [&](std::size_t k) { return "ECP section line \"" + trim(lines[k]) + "\""; };
+    while (i < lines.size() && !blank(lines[i])) {
+        std::vector<std::string> symbols;
+        if (std::string e = read_element_line(lines[i], symbols, "ECP section"); !e.empty()) return e;
+        if (++i >= lines.size() || blank(lines[i])) return "the ECP section ends after the element line of " + symbols[0];
+        std::vector<std::string> head = fields(lines[i]);
+        long long lmax = 0, core = 0;
+        if (head.size() != 3 || !parse_int(head[1], lmax) || !parse_int(head[2], core) || lmax < 0 ||
+            lmax > 4 || core < 0 || core > 100)
+            return quote(i) + " is not an ECP header (name, highest l, core electrons); ECP library "
+                   "names are not supported";
+        ElementEcp ecp;
+        ecp.core_electrons = static_cast<int>(core);
+        for (long long b = 0; b <= lmax; ++b) {
+            EcpBlock block;
+            block.kind = b == 0 ? "ul" : kinds[b - 1];
+            long long terms = 0;
+            if (++i >= lines.size() || blank(lines[i])) return "the ECP section ends inside the ECP of " + symbols[0];
+            // the block's title line ("d potential", "s-d potential") carries nothing we need
+            if (++i >= lines.size() || !parse_int(trim(lines[i]), terms) || terms < 1 || terms > 100)
+                return (i < lines.size() ? quote(i) : std::string("the ECP section's end")) +
+                       " is not the number of terms of a block of the ECP of " + symbols[0];
+            for (long long t = 0; t < terms; ++t) {
+                std::vector<double> row(3);
+                std::vector<std::string> f = ++i < lines.size() ? fields(lines[i]) : std::vector<std::string>{};
+                long long power = 0;
+                bool ok = f.size() == 3 && parse_int(f[0], power) && power >= 0 && power <= 4 &&
+                          parse_double(f[1], row[1]) && parse_double(f[2], row[2]) && row[1] > 0;
+                if (!ok)
+                    return (i < lines.size() ? quote(i) : std::string("the ECP section's end")) +
+                           " is not a power of r, an exponent and a coefficient";
+                row[0] = static_cast<double>(power);
+                block.rows.push_back(row);
+            }
+            ecp.blocks.push_back(block);
+        }
+        ++i;
+        for (const std::string& sym : symbols) {
+            for (const ElementEcp& old : out)
+                if (old.symbol == sym) return "the ECP section gives " + sym + " twice";
+            ecp.symbol = sym;
+            out.push_back(ecp);
+        }
+    }
+    if (out.empty()) return "the route asks for GenECP, but the ECP section gives no potential";
     return "";
 }
 

@@ -17,4 +17,13 @@ namespace g16nw {
 // i is left on the blank line after it. Gives "" or a message naming the line.
 std::string read_basis_section(const std::vector<std::string>& lines, std::size_t& i, Job& job);
 
+// Reads the ECP section of GenECP that starts at lines[i], as
+//   I 0                      the element, then 0
+//   I-ECP 3 46               a name, the highest l of the potential, the core electrons
+//   f-ul potential           a title per block: the local part first, then s, p, ... up to l-1
+//     1                      its number of terms
+//   2  1.0000000  0.0000000  power of r (the term is r^(n-2)), exponent, coefficient
+// up to the next blank line. Fills job.basis.ecps; gives "" or a message naming the line.
+std::string read_ecp_section(const std::vector<std::string>& lines, std::size_t& i, Job& job);
+
 } // namespace g16nw

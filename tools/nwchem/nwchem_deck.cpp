@@ -39,6 +39,20 @@ void write_deck_basis(std::ostringstream& o, const Basis& basis) {
     }
 }
 
+// The ECP block of potentials given in the deck: per element its core electrons and blocks.
+void write_ecps(std::ostringstream& o, const std::vector<ElementEcp>& ecps) {
+    o << "ecp\n";
+    for (const ElementEcp& e : ecps) {
+        o << "  " << e.symbol << " nelec " << e.core_electrons << "\n";
+        for (const EcpBlock& b : e.blocks) {
+            o << "  " << e.symbol << " " << b.kind << "\n";
+            for (const std::vector<double>& r : b.rows)
+                o << "    " << static_cast<int>(r[0]) << " " << exact(r[1]) << " " << exact(r[2]) << "\n";
+        }
+    }
+    o << "end\n";
+}
+
 // The COSMO block: the dielectric constant, or NWChem's SMD model for the solvent. No gas-phase
 // SCF first: only the energy in solution is wanted.
 void write_solvent(std::ostringstream& o, const Solvent& s) {
@@ -90,6 +104,7 @@ std::string nwchem_input(const Job& job, const std::string& prefix) {
     if (job.basis.in_deck) write_deck_basis(o, job.basis);
     else o << "  * library " << job.basis.library << "\n";
     o << "end\n";
+    if (!job.basis.ecps.empty()) write_ecps(o, job.basis.ecps);
     if (job.solvent) write_solvent(o, *job.solvent);
     o << "dft\n";
     // LC-wPBE as NWChem's manual spells it: short-range wPBE exchange, long-range HF exchange,

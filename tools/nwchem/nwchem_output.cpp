@@ -122,7 +122,7 @@ std::string check_result(const Job& job, const NwchemResult& r) {
                (r.error.empty() ? "" : " (NWChem: " + r.error + ")");
     if (!r.has_energy) return "NWChem's output holds no total DFT energy";
     if (r.alpha.empty()) return "NWChem's output holds no orbital energies";
-    int n = job.electrons();
+    int n = job.valence_electrons();
     int nalpha = (n + job.mult - 1) / 2, nbeta = n - nalpha;
     auto occupied = [](const std::vector<Orbital>& v) {
         int k = 0;
