@@ -193,25 +193,6 @@ TEST(Criterion, RefusedSettingsAndTemplates) {
     for (const Transcript& r : runs) check(r);
 }
 
-// What a run of the Unix command forms prints: the golden transcript of the Windows forms with
-// the job lines in their Unix form and no wait for Enter at the end.
-std::string unix_transcript(const std::string& windows) {
-    std::istringstream in(windows);
-    std::string line, out;
-    while (std::getline(in, line)) {
-        const std::string run = " Running: g16 ";
-        if (line.rfind(run, 0) == 0) {
-            std::istringstream words(line.substr(run.size()));
-            std::string deck, listing;
-            words >> deck >> listing;
-            line = run + "< " + deck + " > " + listing;
-        }
-        if (line == " Press Enter to exit") continue;
-        out += line + "\n";
-    }
-    return out;
-}
-
 #ifdef RANGEWALK_UNIX_EXE
 // Whole runs of the programs built with the Unix command forms: g16 < deck > listing, rm -f.
 TEST(Criterion, UnixCommandForms) {

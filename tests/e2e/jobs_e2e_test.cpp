@@ -283,25 +283,6 @@ TEST(RangeJobsSetting, EmptyOneAndTheLargestAreTaken) {
 
 namespace {
 
-// The transcript of a run with the Unix command forms: the golden one of the Windows forms
-// with the job lines in their Unix form and no wait for Enter at the end.
-std::string unix_transcript(const std::string& windows) {
-    std::istringstream in(windows);
-    std::string line, out;
-    while (std::getline(in, line)) {
-        const std::string run = " Running: g16 ";
-        if (line.rfind(run, 0) == 0) {
-            std::istringstream words(line.substr(run.size()));
-            std::string deck, listing;
-            words >> deck >> listing;
-            line = run + "< " + deck + " > " + listing;
-        }
-        if (line == " Press Enter to exit") continue;
-        out += line + "\n";
-    }
-    return out;
-}
-
 TEST(RangewalkAtOnce, TranscriptsEqualTheSerialGoldensWithEachPointInItsOwnFolder) {
     struct Case {
         const char* golden;

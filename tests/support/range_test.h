@@ -3,6 +3,7 @@
 
 #include "fatal_expect.h"
 #include "files.h"
+#include "golden.h"
 #include "program.h"
 #include "scratch.h"
 #include "stdio_redirect.h"

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "range_test.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -14,38 +16,12 @@
 #include <string>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// A folder of its own that is the working directory while the object lives.
-struct Here {
-    fs::path old, dir;
-    Here() {
-        old = fs::current_path();
-        std::string t = (fs::temp_directory_path() / "range-unit-jobs-XXXXXX").string();
-        if (mkdtemp(t.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        dir = t;
-        fs::current_path(dir);
-    }
-    ~Here() {
-        fs::current_path(old);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
-std::string text_of(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A process that runs: one that has ended and waits to be reaped does not count.
 bool runs(long pid) {
     if (kill(static_cast<pid_t>(pid), 0) != 0) return false;
-    std::string stat = text_of("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat = get_file("/proc/" + std::to_string(pid) + "/stat");
     std::size_t paren = stat.rfind(')');
     return paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'Z';
 }
@@ -60,24 +36,24 @@ bool gone_within(double seconds, long pid) {
 }
 
 long number_in(const fs::path& p) {
-    for (int i = 0; i < 500 && text_of(p).empty(); ++i) {
+    for (int i = 0; i < 500 && get_file(p).empty(); ++i) {
         struct timespec t = {0, 10000000};
         nanosleep(&t, nullptr);
     }
-    return std::atol(text_of(p).c_str());
+    return std::atol(get_file(p).c_str());
 }
 
 TEST(StartJob, RunsInItsFolderWithTrailingBlanksCutAndGivesItsStatus) {
-    Here here;
+    Scratch here;
     fs::create_directory("point");
     long id = start_job("pwd > where; printf '%s|' x > blanks   ", "point");
     ASSERT_GT(id, 0);
     EXPECT_EQ(running_jobs(), 1);
     EXPECT_EQ(wait_job(id), 0);
     EXPECT_EQ(running_jobs(), 0);
-    EXPECT_EQ(fs::path(text_of("point/where").substr(0, text_of("point/where").size() - 1)),
+    EXPECT_EQ(fs::path(get_file("point/where").substr(0, get_file("point/where").size() - 1)),
               fs::canonical(here.dir / "point"));
-    EXPECT_EQ(text_of("point/blanks"), "x|");
+    EXPECT_EQ(get_file("point/blanks"), "x|");
     EXPECT_EQ(wait_job(start_job("exit 7", "")), 7);
     EXPECT_EQ(wait_job(start_job("kill -9 $$", "")), 128 + 9);
     EXPECT_EQ(start_job("true", "no-such-folder"), -1) << "a folder that is not there";
@@ -85,7 +61,7 @@ TEST(StartJob, RunsInItsFolderWithTrailingBlanksCutAndGivesItsStatus) {
 }
 
 TEST(WaitAnyJob, GivesEveryJobOnceWithItsStatusThenNone) {
-    Here here;
+    Scratch here;
     std::set<long> ids;
     for (int k = 1; k <= 4; ++k) ids.insert(start_job("exit " + std::to_string(k), ""));
     EXPECT_EQ(running_jobs(), 4);
@@ -104,7 +80,7 @@ TEST(WaitAnyJob, GivesEveryJobOnceWithItsStatusThenNone) {
 }
 
 TEST(StopAllJobs, EndsEveryProcessOfEveryTree) {
-    Here here;
+    Scratch here;
     // Each job leaves a grandchild behind that would outlive it, and waits.
     start_job("sleep 60 & echo $! > one; sleep 60", "");
     start_job("(sleep 60; echo late > late) & echo $! > two; sleep 60", "");
@@ -118,7 +94,7 @@ TEST(StopAllJobs, EndsEveryProcessOfEveryTree) {
 }
 
 TEST(StopAllJobs, AJobThatIgnoresTheRequestIsEndedByForceAfterItsGrace) {
-    Here here;
+    Scratch here;
     start_job("trap '' TERM; echo $$ > pid; while :; do sleep 0.1; done", "");
     long pid = number_in("pid");
     ASSERT_TRUE(runs(pid));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "range_test.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,34 +12,7 @@
 
 #include "fatal.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-struct Here {
-    fs::path old, dir;
-    Here() {
-        old = fs::current_path();
-        std::string t = (fs::temp_directory_path() / "range-unit-atonce-XXXXXX").string();
-        if (mkdtemp(t.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        dir = t;
-        fs::current_path(dir);
-    }
-    ~Here() {
-        fs::current_path(old);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
-void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
-std::string get(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs body with RANGE_JOBS set to value (unset for nullptr), then restores it.
 template <class Body> void with_range_jobs(const char* value, Body body) {
@@ -101,7 +76,7 @@ std::vector<Job> slow_jobs() {
 }
 
 TEST(RunJobsAtOnce, EachRunningLineJustBeforeItsJobAndNoMoreThanAllowed) {
-    Here here;
+    Scratch here;
     testing::internal::CaptureStdout();
     run_jobs_at_once(slow_jobs(), true, 2);
     std::string out = testing::internal::GetCapturedStdout();
@@ -117,12 +92,12 @@ TEST(RunJobsAtOnce, EachRunningLineJustBeforeItsJobAndNoMoreThanAllowed) {
     std::size_t third = at(" Running: echo start N+1; sleep 0.3; echo done > N+1.out; echo end N+1");
     EXPECT_GT(third, std::min(at("end N"), at("end N-1")));
     EXPECT_LT(third, at("start N+1"));
-    for (const char* l : {"N.out", "N-1.out", "N+1.out"}) EXPECT_EQ(get(l), "done\n") << l;
+    for (const char* l : {"N.out", "N-1.out", "N+1.out"}) EXPECT_EQ(get_file(l), "done\n") << l;
 }
 
 TEST(RunJobsAtOnce, StaleListingsGoAndOneThatStaysEndsTheRunAfterTheStartedJobs) {
-    Here here;
-    put("N.out", "stale");
+    Scratch here;
+    put_file("N.out", "stale");
     fs::create_directories("N+1.out/inside"); // cannot be removed
     testing::internal::CaptureStdout();
     try {
@@ -135,12 +110,12 @@ TEST(RunJobsAtOnce, StaleListingsGoAndOneThatStaysEndsTheRunAfterTheStartedJobs)
     std::string out = testing::internal::GetCapturedStdout();
     // The jobs already started were waited for, as one after the other they would have ended
     // before the third job's turn.
-    EXPECT_EQ(get("N.out"), "done\n");
-    EXPECT_EQ(get("N-1.out"), "done\n");
+    EXPECT_EQ(get_file("N.out"), "done\n");
+    EXPECT_EQ(get_file("N-1.out"), "done\n");
     EXPECT_NE(out.find("end N-1\n"), std::string::npos) << out;
 
     // A job that writes no listing leaves none: the stale one went before it started.
-    put("X.out", "stale");
+    put_file("X.out", "stale");
     run_jobs_at_once({{"true", "X.out", ""}}, false, 2);
     EXPECT_FALSE(fs::exists("X.out"));
 }

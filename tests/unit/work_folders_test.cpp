@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "range_test.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,34 +13,7 @@
 
 #include "fatal.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-struct Here {
-    fs::path old, dir;
-    Here() {
-        old = fs::current_path();
-        std::string t = (fs::temp_directory_path() / "range-unit-folders-XXXXXX").string();
-        if (mkdtemp(t.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        dir = t;
-        fs::current_path(dir);
-    }
-    ~Here() {
-        fs::current_path(old);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
-void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
-std::string get(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(WorkFolders, NamesByPointNumber) {
     EXPECT_EQ(work_folder_name(1), "rangewalk-point-1");
@@ -62,9 +37,9 @@ TEST(WorkFolders, AnExistingFolderOfTheRunIsRefusedOthersAreNot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + " with " + std::to_string(c.points) + " points");
-        Here here;
+        Scratch here;
         if (c.folder) fs::create_directory(c.entry);
-        else put(c.entry, "x");
+        else put_file(c.entry, "x");
         if (c.refused) {
             try {
                 refuse_existing_work_folders(c.points);
@@ -82,7 +57,7 @@ TEST(WorkFolders, AnExistingFolderOfTheRunIsRefusedOthersAreNot) {
 }
 
 TEST(WorkFolders, MakingOneThatExistsIsAnOpenFailure) {
-    Here here;
+    Scratch here;
     make_work_folder("rangewalk-point-1");
     EXPECT_TRUE(fs::is_directory("rangewalk-point-1"));
     try {
@@ -95,24 +70,24 @@ TEST(WorkFolders, MakingOneThatExistsIsAnOpenFailure) {
 }
 
 TEST(WorkFolders, EmptyingUpReplacesButNeverTheTemplateNorAWorkFolder) {
-    Here here;
-    put("template.gjf", "the user's");
-    put("water.chk", "older");
+    Scratch here;
+    put_file("template.gjf", "the user's");
+    put_file("water.chk", "older");
     make_work_folder("rangewalk-point-1");
-    put("rangewalk-point-1/N.gjf", "deck");
-    put("rangewalk-point-1/water.chk", "newer");
-    put("rangewalk-point-1/template.gjf", "a job's");
+    put_file("rangewalk-point-1/N.gjf", "deck");
+    put_file("rangewalk-point-1/water.chk", "newer");
+    put_file("rangewalk-point-1/template.gjf", "a job's");
     fs::create_directory("rangewalk-point-1/rangewalk-point-7");
     empty_work_folder_up("rangewalk-point-1");
     EXPECT_FALSE(fs::exists("rangewalk-point-1"));
-    EXPECT_EQ(get("N.gjf"), "deck");
-    EXPECT_EQ(get("water.chk"), "newer");
-    EXPECT_EQ(get("template.gjf"), "the user's");
+    EXPECT_EQ(get_file("N.gjf"), "deck");
+    EXPECT_EQ(get_file("water.chk"), "newer");
+    EXPECT_EQ(get_file("template.gjf"), "the user's");
     EXPECT_FALSE(fs::exists("rangewalk-point-7"));
 }
 
 TEST(WorkFolders, InFolderComesBackAlsoThroughAFatalError) {
-    Here here;
+    Scratch here;
     fs::path start = fs::current_path();
     make_work_folder("rangewalk-point-3");
     try {
