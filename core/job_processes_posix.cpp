@@ -249,6 +249,12 @@ long wait_any_job(int& status) {
     pid_t pid = 0;
     // Processes adopted from a job's tree end here too: only our jobs are answered for.
     while ((pid = waitpid(-1, &raw, 0)) < 0 || !listed(pid)) {
+        if (pid < 0 && errno == ECHILD) {
+            // None of the listed jobs is our child any more: nothing is left to wait for.
+            BlockStops block;
+            group_count = 0;
+            return -1;
+        }
         if (pid < 0 && errno != EINTR) return -1;
     }
     BlockStops block;

@@ -156,7 +156,12 @@ void walk_at_once(std::int32_t ISYS, std::int32_t IVERB, double WLOW, double WST
             if (printed == points) break;
             int status = 0;
             long id = wait_any_job(status);
-            if (id < 0) continue; // nothing runs: the next fill starts what is left
+            if (id < 0) {
+                // No job is left to wait for: what was counted as running has ended.
+                for (Point& p : walk.open) p.running = 0;
+                walk.owner.clear();
+                continue;
+            }
             auto it = walk.owner.find(id);
             if (it == walk.owner.end()) continue;
             --walk.point(it->second).running;
