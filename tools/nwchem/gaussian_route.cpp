@@ -144,8 +144,8 @@ bool read_iop(const Keyword& kw, RouteState& st, std::string& error) {
 
 // Gen: the basis section after the geometry gives the basis (pure d and f shells unless 6D or
 // 10F says otherwise, as in Gaussian); GenECP: and an ECP section after it. nullopt for other
-// names (error stays empty).
-std::optional<Basis> deck_basis(const std::string& name, std::string&) {
+// names.
+std::optional<Basis> deck_basis(const std::string& name) {
     std::string n = lower(name);
     if (n != "gen" && n != "genecp") return std::nullopt;
     Basis b;
@@ -200,8 +200,7 @@ bool read_method_basis(const Keyword& kw, RouteState& st, Job& job, std::string&
         st.has_functional = true;
         st.prefix = p;
         if (!basis.empty()) {
-            if (auto b = deck_basis(basis, error)) take_basis(*b, st, job, error);
-            else if (!error.empty()) return true;
+            if (auto b = deck_basis(basis)) take_basis(*b, st, job, error);
             else if (auto l = find_basis(basis)) take_basis(*l, st, job, error);
             else error = "basis set \"" + basis + "\" is not supported";
         }
@@ -211,11 +210,10 @@ bool read_method_basis(const Keyword& kw, RouteState& st, Job& job, std::string&
         error = "method \"" + method + "\" is not supported (only LC-wPBE is)";
         return true;
     }
-    if (auto b = deck_basis(kw.text, error)) {
+    if (auto b = deck_basis(kw.text)) {
         take_basis(*b, st, job, error);
         return true;
     }
-    if (!error.empty()) return true;
     if (auto b = find_basis(kw.text)) {
         take_basis(*b, st, job, error);
         return true;
