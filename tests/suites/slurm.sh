@@ -24,10 +24,11 @@ skip() {
 
 [ "$(id -u)" = 0 ] || skip "the test cluster's daemons (munged, slurmctld, slurmd) run as root; run as root to test the cluster path"
 
-if ! command -v slurmctld >/dev/null || ! command -v slurmd >/dev/null || ! command -v srun >/dev/null ||
-   ! command -v munged >/dev/null; then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq slurm-wlm munge
-fi
+. scripts/install_missing.sh
+need_build_tools
+for c in slurmctld slurmd srun; do need_command "$c" slurm-wlm; done
+need_command munged munge
+install_missing slurm.sh
 
 # Variables of a SLURM job this suite may itself run in would lead every command to that job.
 while read -r v; do unset "$v"; done < <(compgen -e | grep '^SLURM_' || true)
