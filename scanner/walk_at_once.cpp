@@ -13,6 +13,7 @@
 #include "job_processes.h"
 #include "jobs.h"
 #include "jobs_at_once.h"
+#include "textfile.h"
 #include "work_folders.h"
 
 namespace {
@@ -32,6 +33,31 @@ bool done(const Point& p) {
     return p.failure || (p.next_job == p.jobs.size() && p.running == 0);
 }
 
+// False when a listing that reading will look in lacks its label: the reader then reports it
+// and waits for Enter before the run ends. A listing that cannot be opened counts as fine
+// here: reading it ends the run at once.
+bool labels_present(Criterion criterion) {
+    struct Look {
+        const char* listing;
+        const char* label;
+    };
+    const Look j2[] = {{"N.out", "Alpha virt. eigenvalues"}, {"N+1.out", "Alpha virt. eigenvalues"},
+                       {"N.out", "SCF Done:"}, {"N-1.out", "SCF Done:"}, {"N+1.out", "SCF Done:"}};
+    const Look ip[] = {{"N.out", "Alpha virt. eigenvalues"}, {"N.out", "SCF Done:"},
+                       {"N-1.out", "SCF Done:"}};
+    const Look* looks = criterion == Criterion::ip ? ip : j2;
+    const int n = criterion == Criterion::ip ? 3 : 5;
+    for (int i = 0; i < n; ++i) {
+        try {
+            TextFile f;
+            open_to_read(f, looks[i].listing);
+            if (!find_line(f, looks[i].label)) return false;
+        } catch (const FatalError&) {
+        }
+    }
+    return true;
+}
+
 // The point's lines, as CALCJ prints them one point after the other: its "Running:" lines
 // when verbose, then what reading its listings prints, then its result lines.
 void print_point(const Point& p, std::int32_t IVERB, Criterion criterion) {
@@ -44,6 +70,9 @@ void print_point(const Point& p, std::int32_t IVERB, Criterion criterion) {
         // Read in the folder, so that every message names a listing as one point after the
         // other names it.
         InFolder in(p.folder);
+        // One point after the other, nothing runs while the reader waits for Enter over a
+        // missing label, and the run ends after it: the later points' jobs stop first.
+        if (!labels_present(criterion)) stop_all_jobs();
         P = read_listings(criterion);
     }
     print_calcj(IVERB, p.w, P);

@@ -409,6 +409,46 @@ TEST(RangewalkAtOnce, FailingPointInTheMiddleEndsAsOneAfterTheOther) {
     }
 }
 
+TEST(RangewalkAtOnce, NoJobRunsWhileAMissingLabelWaitsForEnter) {
+    SlowLaterPoints g16;
+    Work w;
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    ProgramRun r;
+    r.program = RANGEWALK_EXE;
+    r.args = {"0.1", "0.5", "0.1"};
+    r.env = w.env("57", "0.2");
+    r.env.push_back("G16SUB_FAIL=noscf");
+    r.env.push_back("G16SUB_FAIL_DECK=N-1");
+    r.env.push_back("G16SUB_FAIL_CODE=03000");
+    r.path_first = {g16.bin.string(), SUBSTITUTES};
+    r.dir = w.dir;
+    const int reader = pipe_ends[0], writer = pipe_ends[1];
+    r.in_child = [reader, writer] {
+        dup2(reader, 0); // the console a user answers at
+        close(writer);
+    };
+    StartedProgram p = start_program(r);
+    close(reader);
+    bool waiting = wait_until(20, [&] {
+        return get_file(p.out).find(" Error in finding SCF Done:") != std::string::npos;
+    });
+    EXPECT_TRUE(waiting) << get_file(p.out);
+    int later = 0;
+    for (const LogLine& l : read_log(w.log)) {
+        if (l.code == "04000" || l.code == "05000") ++later;
+        EXPECT_FALSE(process_runs(l.pid)) << "job " << l.pid << " of w " << l.code
+                                          << " runs during the wait";
+    }
+    EXPECT_GT(later, 0) << "later points had started";
+    EXPECT_TRUE(process_runs(p.pid)) << "the program waits for Enter";
+    EXPECT_EQ(write(writer, "\n", 1), 1);
+    close(writer);
+    ProgramResult res = finish_program(p);
+    EXPECT_EQ(res.status, 4);
+    EXPECT_EQ(res.err, "Rangewalk: fatal I/O error: end of file: N-1.out\n");
+}
+
 TEST(RangewalkAtOnce, ExistingWorkFolderIsNeverReusedTheRunRefusesToStart) {
     Work w;
     fs::create_directory(w.dir / "rangewalk-point-2");
