@@ -84,6 +84,7 @@ struct Walk {
     std::deque<Point> open;            // begun and not yet printed, in grid order
     std::map<long, long> owner;        // job id -> its point's k
     long begun = 0;
+    std::vector<bool> made;            // made[k - 1]: point k's work folder is ours to remove
     bool stop_beginning = false;       // a point has failed: one after the other never gets further
 
     Point& point(long k) { return open[static_cast<std::size_t>(k - open.front().k)]; }
@@ -116,7 +117,9 @@ struct Walk {
         p.w = w;
         p.folder = work_folder_name(p.k);
         try {
+            made.push_back(false);
             make_work_folder(p.folder);
+            made.back() = true;
             if (!run.template_analysed) {
                 run.charge = analyse_template(run.multiplicities);
                 run.template_analysed = true;
@@ -151,9 +154,12 @@ struct Walk {
     void tidy_after_failure() {
         stop_all_jobs();
         long failing = open.empty() ? 0 : open.front().k;
-        for (long k = 1; k <= begun; ++k)
-            if (k != failing) remove_work_folder(work_folder_name(k));
-        if (failing != 0) empty_work_folder_up(work_folder_name(failing));
+        for (long k = 1; k <= begun; ++k) {
+            if (k != failing && made[static_cast<std::size_t>(k - 1)])
+                remove_work_folder(work_folder_name(k));
+        }
+        if (failing != 0 && made[static_cast<std::size_t>(failing - 1)])
+            empty_work_folder_up(work_folder_name(failing));
     }
 };
 
@@ -171,7 +177,7 @@ long count_points(double WLOW, double WHIGH, double WSTEP) {
 
 void walk_at_once(std::int32_t ISYS, std::int32_t IVERB, double WLOW, double WSTEP, long points,
                   RunSettings& run) {
-    Walk walk{ISYS, run, {}, {}, 0, false};
+    Walk walk{ISYS, run, {}, {}, 0, {}, false};
     double WNOW = WLOW;
     long printed = 0;
     try {

@@ -449,6 +449,33 @@ TEST(RangewalkAtOnce, NoJobRunsWhileAMissingLabelWaitsForEnter) {
     EXPECT_EQ(res.err, "Rangewalk: fatal I/O error: end of file: N-1.out\n");
 }
 
+TEST(RangewalkAtOnce, FailuresAtTheFirstDecksEndAsOneAfterTheOther) {
+    struct Case {
+        const char* what;
+        const char* template_text; // nullptr: no template.gjf
+    } cases[] = {
+        {"no template", nullptr},
+        {"no charge line", "# LC-wPBE/6-31G(d)\n\nwater\n\nO 0 0 0\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Work serial, at_once;
+        for (Work* w : {&serial, &at_once}) {
+            if (c.template_text == nullptr) fs::remove(w->dir / "template.gjf");
+            else put_file(w->dir / "template.gjf", c.template_text);
+        }
+        Outcome one = run_program(serial.dir, RANGEWALK_EXE, {"0.1", "0.5", "0.1"}, {}, SUBSTITUTES);
+        Outcome many = run_program(at_once.dir, RANGEWALK_EXE, {"0.1", "0.5", "0.1"},
+                                   at_once.env("3", "0"), SUBSTITUTES);
+        EXPECT_NE(one.status, 0);
+        EXPECT_EQ(many.status, one.status);
+        EXPECT_EQ(many.out, one.out);
+        EXPECT_EQ(many.err, one.err);
+        EXPECT_EQ(files_in(at_once.dir), files_in(serial.dir)) << "no work folder stays";
+        EXPECT_FALSE(fs::exists(at_once.log)) << "no job ran";
+    }
+}
+
 TEST(RangewalkAtOnce, ExistingWorkFolderIsNeverReusedTheRunRefusesToStart) {
     Work w;
     fs::create_directory(w.dir / "rangewalk-point-2");
