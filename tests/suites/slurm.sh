@@ -40,6 +40,12 @@ cmake --build build-slurm -j "$jobs" --target "${targets[@]}" > /dev/null
 cmake -S . -B build-slurm-unix -DRANGE_UNIX_COMMANDS=ON -DRANGE_TESTS=OFF -DRANGE_BENCH=OFF \
   -DRANGE_WERROR=ON > /dev/null
 cmake --build build-slurm-unix -j "$jobs" --target "${targets[@]}" > /dev/null
+# range-report and the journal, where this tree has them.
+have_report=
+if cmake --build build-slurm-unix --target help | grep range-report > /dev/null; then
+  have_report=1
+  cmake --build build-slurm-unix -j "$jobs" --target range-report > /dev/null
+fi
 win=$src/build-slurm
 unix=$src/build-slurm-unix
 golden=$src/tests/e2e/golden
@@ -200,7 +206,7 @@ echo "$me: the 19-point scan with RANGE_JOBS=57 (57 jobs of 1 s, up to $n at onc
 # The same scan with all its jobs at once and its fourth point failing (the cation's SCF at
 # w = 0.2): the first four points' jobs take 0.5 s, the later ones 60 s, so these are still
 # running when the fourth fails and are stopped through srun. The transcript, status, message
-# and files are those of the serial run without SLURM.
+# and files (the journal among them) are those of the serial run without SLURM.
 t=$SECONDS
 cat > "$scratch/bin/paced-g16" <<EOF
 #!/bin/sh
@@ -209,7 +215,7 @@ if [ "\$code" -le 2000 ]; then export G16_SUBSTITUTE_DELAY=0.5; else export G16_
 exec "$win/substitutes/g16" "\$@"
 EOF
 chmod +x "$scratch/bin/paced-g16"
-fail_at=(G16SUB_FAIL=noscf G16SUB_FAIL_DECK=N-1 G16SUB_FAIL_CODE=02000)
+fail_at=(G16SUB_FAIL=noscf G16SUB_FAIL_DECK=N-1 G16SUB_FAIL_CODE=02000 RANGE_JOURNAL=journal.jsonl)
 d=$(new_run walk_jobs57_fails_direct)
 (cd "$d" && printf '\n' | env "${fail_at[@]}" PATH="$win/substitutes:$PATH" "$win/Rangewalk" > out.txt 2> err.txt) || true
 run_alloc walk_jobs57_fails "$win" 57 RANGE_JOBS=57 G16_SRUN_PROGRAM="$scratch/bin/paced-g16" "${fail_at[@]}" \
@@ -223,6 +229,13 @@ no_leftovers "the failing scan with jobs at once"
 [ "$(grep -c '^end' "$scratch/walk_jobs57_fails.log")" -eq 12 ] ||
   fail "walk_jobs57_fails: $(grep -c '^end' "$scratch/walk_jobs57_fails.log") jobs ended, not the first four points' 12"
 [ $((SECONDS - t)) -lt 50 ] || fail "walk_jobs57_fails: the later jobs were waited for"
+if [ -n "$have_report" ]; then
+  # The journal holds the three points before the failing one, whole.
+  "$unix/range-report" "$scratch/runs/walk_jobs57_fails/journal.jsonl" > "$scratch/fails.report" 2>&1 ||
+    fail "walk_jobs57_fails: range-report: $(cat "$scratch/fails.report")"
+  head -n 1 "$scratch/fails.report" | grep -q ": 3 evaluations in 1 run" ||
+    fail "walk_jobs57_fails: the journal: $(head -n 3 "$scratch/fails.report")"
+fi
 echo "$me: a failing point with RANGE_JOBS=57, the later jobs stopped, in $((SECONDS - t)) s"
 
 # A batch job cancelled mid-run, in its second evaluation: nothing of it keeps running.
@@ -244,6 +257,14 @@ scancel "$id"
 cluster_wait_for 60 job_ended "$id" || fail "cancelled: job $id still $(job_state "$id")"
 no_leftovers "the cancelled job"
 [ "$(job_state "$id")" = CANCELLED ] || fail "cancelled: job $id is $(job_state "$id")"
+if [ -n "$have_report" ]; then
+  # The journal holds the first evaluation, whole, and nothing of the cut second one.
+  "$unix/range-report" "$d/journal.jsonl" > "$scratch/cancelled.report" 2>&1 ||
+    fail "cancelled: range-report: $(cat "$scratch/cancelled.report")"
+  head -n 1 "$scratch/cancelled.report" | grep -q ": 1 evaluation in 1 run" ||
+    fail "cancelled: the journal: $(head -n 3 "$scratch/cancelled.report")"
+  [ "$(wc -l < "$d/journal.jsonl")" -eq 1 ] || fail "cancelled: the journal has $(wc -l < "$d/journal.jsonl") lines"
+fi
 echo "$me: a cancelled batch tuning in $((SECONDS - t)) s"
 
 # A batch scan with its 57 jobs at once, cancelled while they run: no process of it is left.
@@ -265,6 +286,74 @@ cluster_wait_for 60 job_ended "$id" || fail "cancelled_scan: job $id still $(job
 no_leftovers "the cancelled scan"
 grep -q '^end' "$log" && fail "cancelled_scan: a job ran to its end"
 echo "$me: a cancelled batch scan with 57 jobs running in $((SECONDS - t)) s"
+
+# The batch recipe (examples/batch) over its three molecules, so2 with Rangefit arguments of
+# its own: the table the collector writes. The first four columns are fixed by the substitute's
+# model; the warnings are range-report's for each journal, as the collector must carry them.
+batch_table() { # the table the collector must write, from the expected columns and the journals
+  local row name report warnings
+  echo "molecule,final_w,J2,evaluations,warnings"
+  tail -n +2 "$src/tests/slurm/batch_expected.csv" | while IFS= read -r row; do
+    name=${row%%,*}
+    report=$("$unix/range-report" "$batch/molecules/$name/journal.jsonl")
+    warnings=$(printf '%s\n' "$report" | sed -n 's/^  - //p' | awk '{ printf "%s%s", sep, $0; sep = "; " }')
+    printf '%s,"%s"\n' "$row" "${warnings//\"/\"\"}"
+  done
+}
+submit_batch() { # what: submits the recipe, waits for its table job; its id in $collect
+  local out
+  out=$(cd "$batch" && PATH="$unix:$src/tools/slurm:$unix/substitutes:$PATH" \
+        G16_SUBSTITUTE_DELAY=0.2 G16_SUBSTITUTE_LOG="$scratch/batch.log" ./submit.sh)
+  collect=$(printf '%s\n' "$out" | sed -n 's/.* from job \([0-9]*\)$/\1/p')
+  [ -n "$collect" ] || { fail "$1: submit.sh said: $out"; return 1; }
+  cluster_wait_for 120 job_ended "$collect" || fail "$1: the table job $collect is still $(job_state "$collect")"
+}
+if [ -n "$have_report" ]; then
+  t=$SECONDS
+  batch=$scratch/runs/batch
+  cp -r "$src/examples/batch" "$batch"
+  rm -f "$batch"/molecules/*/{journal.jsonl,rangefit.log,report.csv} "$batch"/molecules/results.csv
+  echo "0.1 0.5" > "$batch/molecules/so2/rangefit.args"
+  if submit_batch "batch"; then
+    [ "$(job_state "$collect")" = COMPLETED ] || fail "batch: the table job is $(job_state "$collect")"
+    cmp -s "$batch/molecules/results.csv" <(batch_table) ||
+      fail "batch: results.csv differs: $(diff <(batch_table) "$batch/molecules/results.csv" | head -8)"
+    for m in co so2 water; do
+      left=$(cd "$batch/molecules/$m" && ls -A | grep -v -x -e template.gjf -e journal.jsonl \
+             -e rangefit.log -e report.csv -e rangefit.args | tr '\n' ' ' || true)
+      [ -z "$left" ] || fail "batch: $m: left behind: $left"
+    done
+    n=$(most_at_once "$scratch/batch.log")
+    [ "$n" -gt 3 ] || fail "batch: at most $n jobs at once: the molecules did not run at the same time"
+    echo "$me: the batch recipe over three molecules (up to $n jobs at once) in $((SECONDS - t)) s"
+
+    # Submitted again: every tuning resumes from its journal and runs no job; the same final
+    # w, J^2 and evaluations (those of the latest run), the warnings of the longer journals.
+    t=$SECONDS
+    : > "$scratch/batch.log"
+    if submit_batch "batch resumed"; then
+      cmp -s "$batch/molecules/results.csv" <(batch_table) ||
+        fail "batch resumed: results.csv differs: $(diff <(batch_table) "$batch/molecules/results.csv" | head -8)"
+      [ ! -s "$scratch/batch.log" ] || fail "batch resumed: $(grep -c '^start' "$scratch/batch.log") jobs ran"
+    fi
+    cp "$batch/molecules/results.csv" "$scratch/results.before"
+    echo "$me: the batch recipe again, resumed from the journals, in $((SECONDS - t)) s"
+
+    # A molecule whose tuning fails (a template without a charge line): the table job is
+    # cancelled, not left waiting, and the table stays as it was.
+    t=$SECONDS
+    mkdir "$batch/molecules/broken"
+    printf '%s\n' '# LC-wPBE/6-31G(d)' '' 'no charge line' '' 'He 0.0 0.0 0.0' '' > "$batch/molecules/broken/template.gjf"
+    if submit_batch "batch with a failing molecule"; then
+      [ "$(job_state "$collect")" = CANCELLED ] ||
+        fail "batch with a failing molecule: the table job is $(job_state "$collect"), not CANCELLED"
+      cmp -s "$batch/molecules/results.csv" "$scratch/results.before" || fail "batch with a failing molecule: results.csv changed"
+    fi
+    echo "$me: the batch recipe with a failing molecule in $((SECONDS - t)) s"
+  fi
+else
+  echo "$me: SKIPPED the batch recipe: no range-report in this tree"
+fi
 
 if [ $fails -ne 0 ]; then
   echo "$me: $fails failure(s)"
