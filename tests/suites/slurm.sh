@@ -148,19 +148,19 @@ t=$SECONDS
 run_alloc walk_serial "$win" 4 -- Rangewalk
 expect_run walk_serial "$golden/rangewalk_noargs.txt" 0 ""
 only_left walk_serial template.gjf
-run_alloc fit_serial "$win" 4 -- Rangefit
-expect_run fit_serial "$golden/rangefit_noargs.txt" 0 ""
+run_alloc fit_serial "$win" 4 -- Rangefit "" "" "" 0.01
+expect_run fit_serial "$golden/rangefit_tolerance.txt" 0 ""
 only_left fit_serial template.gjf
 run_alloc walk_verbose "$win" 4 -- Rangewalk 0.1 0.3 0.1 1
 expect_run walk_verbose "$golden/rangewalk_verbose1.txt" 0 ""
-echo "$me: serial runs through g16-srun (57 + 39 + 9 jobs) in $((SECONDS - t)) s"
+echo "$me: serial runs through g16-srun (a scan, a tuning, a verbose scan) in $((SECONDS - t)) s"
 
 # The Unix forms (deck on standard input, listing on standard output): the same transcript as
 # the same build without SLURM.
 t=$SECONDS
 d=$(new_run fit_unix_direct)
-(cd "$d" && PATH="$unix/substitutes:$PATH" "$unix/Rangefit" 0.1 0.5 > out.txt 2> err.txt)
-run_alloc fit_unix "$unix" 4 -- Rangefit 0.1 0.5
+(cd "$d" && PATH="$unix/substitutes:$PATH" "$unix/Rangefit" 0.1 0.5 "" 0.01 > out.txt 2> err.txt)
+run_alloc fit_unix "$unix" 4 -- Rangefit 0.1 0.5 "" 0.01
 expect_run fit_unix "$d/out.txt" 0 ""
 grep -q 'Running: g16 < N.gjf > N.out' "$d/out.txt" || fail "fit_unix_direct: not the Unix forms"
 only_left fit_unix template.gjf
