@@ -189,6 +189,15 @@ TEST(Criterion, RefusedSettingsAndTemplates) {
          "Rangefit: error: no charge and multiplicity line: template.gjf: no line is \"0 1\", "
          "and line 6, the first after the title section, is not two integers q m with m >= 1\n",
          true, no_charge},
+        // Points or jobs at once: the same refusal, before any work folder, deck or job.
+        {"rangewalk_no_charge_line", WALK, {"0.1", "0.3", "0.1"}, "\n", true, "RANGE_JOBS=3", 15,
+         "Rangewalk: error: no charge and multiplicity line: template.gjf: no line is \"0 1\", "
+         "and line 6, the first after the title section, is not two integers q m with m >= 1\n",
+         true, no_charge},
+        {"rangefit_no_charge_line", FIT, {}, "\n", true, "RANGE_JOBS=3 RANGE_CRITERION=ip", 15,
+         "Rangefit: error: no charge and multiplicity line: template.gjf: no line is \"0 1\", "
+         "and line 6, the first after the title section, is not two integers q m with m >= 1\n",
+         true, no_charge},
     };
     for (const Transcript& r : runs) check(r);
 }
