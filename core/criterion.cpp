@@ -13,3 +13,5 @@ Criterion criterion_setting(const char* value) {
 }
 
 int criterion_jobs(Criterion c) { return c == Criterion::ip ? 2 : 3; }
+
+const char* criterion_name(Criterion c) { return c == Criterion::ip ? "ip" : "j2"; }

@@ -12,3 +12,6 @@ Criterion criterion_setting(const char* value);
 
 // The number of jobs of one evaluation: 3 for j2, 2 for ip (N and N-1).
 int criterion_jobs(Criterion c);
+
+// The criterion's name as RANGE_CRITERION and the journal spell it: "j2" or "ip".
+const char* criterion_name(Criterion c);

@@ -20,6 +20,7 @@ const char* kind_name(ErrorKind kind) {
     case ErrorKind::bad_setting: return "bad setting";
     case ErrorKind::folder_held: return "folder in use";
     case ErrorKind::no_charge_line: return "no charge and multiplicity line";
+    case ErrorKind::unreadable_journal: return "unreadable journal";
     }
     return "unknown error";
 }
@@ -32,10 +33,11 @@ void fatal(ErrorKind kind, const std::string& subject) { throw FatalError(kind, 
 
 int report_fatal(const char* program, const FatalError& e) {
     std::fflush(stdout);
-    // A refused setting, a held folder and a template without a charge line are the program's
-    // own checks, not failures of the text layer.
+    // A refused setting, a held folder, a template without a charge line and an unreadable
+    // journal are the program's own checks, not failures of the text layer.
     const char* what = e.kind == ErrorKind::bad_setting || e.kind == ErrorKind::folder_held ||
-                               e.kind == ErrorKind::no_charge_line
+                               e.kind == ErrorKind::no_charge_line ||
+                               e.kind == ErrorKind::unreadable_journal
                            ? "error"
                            : "fatal I/O error";
     // Whole, whatever bytes the subject holds, and nothing in it that the terminal would obey.

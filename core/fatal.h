@@ -20,6 +20,7 @@ enum class ErrorKind {
     bad_setting = 13,       // a setting with which the scan would never end, or a refused value
     folder_held = 14,       // another run holds the working folder
     no_charge_line = 15,    // the template has no charge-and-multiplicity line
+    unreadable_journal = 16, // a journal line that is no record of ours
 };
 
 // Thrown by the text I/O layer; each main program catches it in one place.

@@ -25,6 +25,18 @@ void remove_stale(const std::string& name);
 // a job that writes none is noticed when the listing is read. Exit statuses are not looked at.
 void RUNG16(std::int32_t ISYS, bool echo, int jobs = 3);
 
+// How one job ended: the interpreter's exit status and the wall time it took.
+struct JobOutcome {
+    int status = 0;
+    double seconds = 0.0;
+};
+
+// RUNG16 that also gives each job's status and time, in outcomes[0] to outcomes[jobs - 1].
+void RUNG16(std::int32_t ISYS, bool echo, int jobs, JobOutcome* outcomes);
+
+// What RUNG16 prints and removes, running no job: for an evaluation whose values are known.
+void skip_jobs(std::int32_t ISYS, bool echo, int jobs = 3);
+
 // Deletes the decks, the listings and whatever else bears their names: of the N, N-1 and N+1
 // jobs, or of the N and N-1 jobs alone when jobs is 2.
 void DELWORK(std::int32_t ISYS, int jobs = 3);

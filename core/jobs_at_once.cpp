@@ -1,6 +1,8 @@
 #include "jobs_at_once.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <map>
 
 #include "console.h"
 #include "fatal.h"
@@ -42,12 +44,16 @@ void wait_for_all() {
 
 } // namespace
 
-void run_jobs_at_once(const std::vector<Job>& jobs, bool echo, int at_once) {
+void run_jobs_at_once(const std::vector<Job>& jobs, bool echo, int at_once,
+                      JobOutcome* outcomes) {
+    using clock = std::chrono::steady_clock;
+    std::map<long, std::pair<std::size_t, clock::time_point>> started; // job id: index, start
     std::size_t next = 0;
     try {
         while (next < jobs.size() || running_jobs() > 0) {
             while (next < jobs.size() && running_jobs() < at_once) {
-                const Job& job = jobs[next++];
+                std::size_t index = next++;
+                const Job& job = jobs[index];
                 if (echo) write_list({"Running: ", job.command});
                 remove_stale(listing_path(job));
                 // Our lines must be out before the job's, and a console that takes them no
@@ -55,10 +61,20 @@ void run_jobs_at_once(const std::vector<Job>& jobs, bool echo, int at_once) {
                 flush_console();
                 // A job that cannot be started is ignored as its exit status would be: its
                 // listing is missing when it is read.
-                start_job(job.command, job.folder);
+                long id = start_job(job.command, job.folder);
+                if (outcomes != nullptr) {
+                    outcomes[index] = {-1, 0.0};
+                    if (id >= 0) started[id] = {index, clock::now()};
+                }
             }
             int status = 0;
-            if (running_jobs() > 0 && wait_any_job(status) < 0) break;
+            long id = running_jobs() > 0 ? wait_any_job(status) : 0;
+            if (id < 0) break;
+            auto it = started.find(id);
+            if (outcomes != nullptr && it != started.end()) {
+                std::chrono::duration<double> took = clock::now() - it->second.second;
+                outcomes[it->second.first] = {status, took.count()};
+            }
         }
     } catch (...) {
         // The jobs that run are those that one after the other would have finished before.

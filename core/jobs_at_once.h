@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct JobOutcome;
+
 // One job of an evaluation: its command, the listing it writes (a name in its folder) and the
 // folder it runs in ("" for the working folder).
 struct Job {
@@ -29,5 +31,7 @@ int jobs_at_once_setting();
 // Runs the jobs in list order with at most at_once running at a time, and waits for all of
 // them. Just before each job starts, its "Running: " line is printed when echo is on and its
 // listing left by an earlier evaluation is removed (fatal when it stays: the jobs already
-// started are waited for first). Exit statuses are not looked at.
-void run_jobs_at_once(const std::vector<Job>& jobs, bool echo, int at_once);
+// started are waited for first). Exit statuses are not looked at here; when outcomes is given,
+// each job's status and wall time go into its entry, in list order.
+void run_jobs_at_once(const std::vector<Job>& jobs, bool echo, int at_once,
+                      JobOutcome* outcomes = nullptr);

@@ -1,10 +1,13 @@
 #include "objective.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "deck.h"
+#include "format.h"
 #include "jobs.h"
+#include "journal.h"
 #include "jobs_at_once.h"
 #include "listing.h"
 #include "console.h"
@@ -43,6 +46,41 @@ JPoint combine_ip(double HOMO_N, double E_N, double E_NM1) {
     return P;
 }
 
+namespace {
+
+JournalRecord evaluation_record(double w, const JPoint& P, DeckSet decks) {
+    JournalRecord r;
+    r.w = w;
+    std::string printed = field_f(w, 12, 6); // as the result lines of both programs show it
+    r.w_printed = printed.substr(std::min(printed.find_first_not_of(' '), printed.size()));
+    r.k = field_i(wcode(w), 5, 5);
+    r.HOMO_N = P.HOMO_N;
+    r.HOMO_NP1 = P.HOMO_NP1;
+    r.E_N = P.E_N;
+    r.E_NM1 = P.E_NM1;
+    r.E_NP1 = P.E_NP1;
+    r.DEV1 = P.dev1;
+    r.DEV2 = P.dev2;
+    r.J = P.J;
+    r.J2 = P.J2;
+    r.decks = std::move(decks);
+    return r;
+}
+
+// The jobs of one evaluation, one after the other or at once; outcomes when asked for.
+void run_point_jobs(std::int32_t ISYS, bool echo, int jobs, const RunSettings& run,
+                    JobOutcome* outcomes) {
+    if (run.at_once <= 1) {
+        RUNG16(ISYS, echo, jobs, outcomes);
+    } else {
+        std::vector<Job> list = point_jobs(ISYS, "");
+        list.resize(static_cast<std::size_t>(jobs));
+        run_jobs_at_once(list, echo, run.at_once, outcomes);
+    }
+}
+
+} // namespace
+
 JPoint evaluate(std::int32_t ISYS, bool echo, double w, RunSettings& run) {
     if (!run.template_analysed) {
         run.charge = analyse_template(run.multiplicities);
@@ -50,14 +88,34 @@ JPoint evaluate(std::int32_t ISYS, bool echo, double w, RunSettings& run) {
     }
     const int jobs = criterion_jobs(run.criterion);
     MAKEGJF(w, run.charge, jobs);
-    if (run.at_once <= 1) {
-        RUNG16(ISYS, echo, jobs);
-    } else {
-        std::vector<Job> list = point_jobs(ISYS, "");
-        list.resize(static_cast<std::size_t>(jobs));
-        run_jobs_at_once(list, echo, run.at_once);
+    if (run.journal == nullptr) {
+        run_point_jobs(ISYS, echo, jobs, run, nullptr);
+        return read_listings(run.criterion);
     }
-    return read_listings(run.criterion);
+    // Decks -> journal: the same decks of the same criterion were computed before.
+    DeckSet decks = read_decks(jobs);
+    if (const JournalRecord* known = find_evaluation(*run.journal, decks)) {
+        announce_reuse(*run.journal, *known, w);
+        skip_jobs(ISYS, echo, jobs);
+        // Combined afresh, in the same order, from the values read back bit for bit.
+        JPoint P = run.criterion == Criterion::ip
+                       ? combine_ip(known->HOMO_N, known->E_N, known->E_NM1)
+                       : combine(known->HOMO_N, known->HOMO_NP1, known->E_N, known->E_NM1,
+                                 known->E_NP1);
+        JournalRecord r = evaluation_record(w, P, std::move(decks));
+        r.reused = true;
+        append_record(*run.journal, std::move(r));
+        return P;
+    }
+    JobOutcome outcomes[3];
+    run_point_jobs(ISYS, echo, jobs, run, outcomes);
+    JPoint P = read_listings(run.criterion);
+    // Listings -> journal: on disk before the next evaluation starts.
+    JournalRecord r = evaluation_record(w, P, std::move(decks));
+    for (int job = 0; job < jobs; ++job)
+        r.jobs.push_back({job_command(ISYS, job), outcomes[job].status, outcomes[job].seconds});
+    append_record(*run.journal, std::move(r));
+    return P;
 }
 
 JPoint read_listings(Criterion criterion) {

@@ -6,6 +6,8 @@
 #include "charge.h"
 #include "criterion.h"
 
+struct Journal;
+
 // The values read and what is made of them. With the ip criterion HOMO_NP1 and E_NP1 are not
 // read (NaN) and dev2 is 0.
 struct JPoint {
@@ -29,11 +31,15 @@ struct RunSettings {
     bool template_analysed = false;
     ChargePlan charge;
     int at_once = 1; // RANGE_JOBS: how many jobs may run at a time; 1 one after the other
+    Journal* journal = nullptr; // RANGE_JOURNAL: evaluations recorded, and taken when known
 };
 
 // The steps both variants share: decks, the jobs, the values read. Analyses the template at
 // the first call of a run; fatal with the no-charge-line error before any deck is written.
 // With run.at_once above 1 the jobs run at once, at most that many at a time.
+// With a journal, the decks' bytes are looked up first: a recorded evaluation of the same
+// decks and criterion gives the values and no job runs (the job lines are printed all the
+// same); every evaluation, taken or computed, is recorded before this returns.
 JPoint evaluate(std::int32_t ISYS, bool echo, double w, RunSettings& run);
 
 // The values from the listings in the working folder (N.out, N-1.out and, but for the ip

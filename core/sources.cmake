@@ -16,14 +16,17 @@ set(RANGE_CORE_SOURCES
   folder_lock.cpp
   work_folders.cpp
   listing.cpp
+  journal.cpp
   objective.cpp
 )
 # Platform code, one file per platform and concern.
 if(WIN32)
   list(APPEND RANGE_CORE_SOURCES run_command_windows.cpp job_processes_windows.cpp
-       file_open_windows.cpp folder_lock_windows.cpp broken_pipe_windows.cpp)
+       file_open_windows.cpp folder_lock_windows.cpp broken_pipe_windows.cpp
+       journal_windows.cpp)
 else()
   list(APPEND RANGE_CORE_SOURCES run_command_posix.cpp job_processes_posix.cpp
-       file_open_posix.cpp folder_lock_posix.cpp broken_pipe_posix.cpp)
+       file_open_posix.cpp folder_lock_posix.cpp broken_pipe_posix.cpp
+       journal_posix.cpp)
 endif()
 list(TRANSFORM RANGE_CORE_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -151,6 +151,7 @@ inline bool fatal_kind(ErrorKind k) {
     case ErrorKind::remove_failure: case ErrorKind::bad_setting: case ErrorKind::folder_held:
         return true;
     case ErrorKind::no_charge_line: // the template analysis, before the text layer is reached
+    case ErrorKind::unreadable_journal: // the journal's reader, not the text layer
         return false;
     }
     return false;

@@ -1,6 +1,8 @@
 // Rangewalk: prints J and J^2 on a grid of w.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "args.h"
 #include "broken_pipe.h"
@@ -11,6 +13,7 @@
 #include "job_processes.h"
 #include "jobs.h"
 #include "jobs_at_once.h"
+#include "journal.h"
 #include "numread.h"
 #include "objective.h"
 #include "platform.h"
@@ -46,8 +49,21 @@ int rangewalk_main(int argc, char** argv) {
     run.criterion = criterion_setting(std::getenv("RANGE_CRITERION"));
     run.multiplicities = multiplicity_setting(std::getenv("RANGE_MULTIPLICITIES"));
     run.at_once = jobs_at_once_setting();
+    // The journal, when one is named: its name is a setting, read with the others; the file is
+    // read once the folder is ours, before any evaluation, so that a bad one costs nothing.
+    std::optional<std::string> journal_path = journal_setting();
     FolderLock folder;
     hold_folder(folder);
+    Journal journal;
+    if (journal_path) {
+        RunArguments settings;
+        settings.low = WLOW;
+        settings.high = WHIGH;
+        settings.step = WSTEP;
+        settings.verbosity = IVERB;
+        open_journal(journal, *journal_path, "Rangewalk", criterion_name(run.criterion), settings);
+        run.journal = &journal;
+    }
     // With points at once, the whole grid is counted before the first job, and no work folder
     // it needs may exist yet (looked at while the folder is ours).
     const long points = run.at_once > 1 ? count_points(WLOW, WHIGH, WSTEP) : 0;

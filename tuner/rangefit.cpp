@@ -1,6 +1,8 @@
 // Rangefit: tunes w by Brent's method on J^2.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "args.h"
 #include "brent.h"
@@ -11,6 +13,7 @@
 #include "job_processes.h"
 #include "jobs.h"
 #include "jobs_at_once.h"
+#include "journal.h"
 #include "numread.h"
 #include "objective.h"
 #include "platform.h"
@@ -43,8 +46,21 @@ int rangefit_main(int argc, char** argv) {
     run.criterion = criterion_setting(std::getenv("RANGE_CRITERION"));
     run.multiplicities = multiplicity_setting(std::getenv("RANGE_MULTIPLICITIES"));
     run.at_once = jobs_at_once_setting();
+    // The journal, when one is named: its name is a setting, read with the others; the file is
+    // read once the folder is ours, before any evaluation, so that a bad one costs nothing.
+    std::optional<std::string> journal_path = journal_setting();
     FolderLock folder;
     hold_folder(folder);
+    Journal journal;
+    if (journal_path) {
+        RunArguments settings;
+        settings.low = WLOW;
+        settings.high = WHIGH;
+        settings.init = WINIT;
+        settings.tol = WTOL;
+        open_journal(journal, *journal_path, "Rangefit", criterion_name(run.criterion), settings);
+        run.journal = &journal;
+    }
 
     write_f("(' Lower limit:',f6.3,'  Upper limit:',f6.3,'  Init w:',f6.3,'  Tol:',f8.5,/)",
             WLOW, WHIGH, WINIT, WTOL);
