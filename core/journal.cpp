@@ -184,11 +184,16 @@ std::optional<std::string> journal_setting() {
     if (path.empty()) refuse("empty; name the journal file, or leave the variable unset");
     std::error_code ec;
     if (fs::is_directory(path, ec)) refuse("a folder, not a file");
+    // A link is followed, even one that leads nowhere yet: the journal is the file it leads to.
     fs::path p(path);
-    bool taken = in_working_folder(p) && taken_by_cleanup(p.filename().string());
-    // A link is followed: what the clean-up would remove is the file it leads to.
-    fs::path real = fs::canonical(p, ec);
-    if (!ec && in_working_folder(real) && taken_by_cleanup(real.filename().string())) taken = true;
+    bool taken = false;
+    for (int hops = 0; hops < 40; ++hops) {
+        if (in_working_folder(p) && taken_by_cleanup(p.filename().string())) taken = true;
+        if (!fs::is_symlink(p, ec)) break;
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
     if (taken)
         refuse("the clean-up removes N.* N+1.* N-1.* from the working folder and the template "
                "is read there; name the journal otherwise");

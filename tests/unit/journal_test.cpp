@@ -1,0 +1,413 @@
+// The journal: records written and read back bit for bit, every kind of bad line, a line cut
+// short, the setting, and evaluations recorded and taken from it in process.
+#include "journal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "deck.h"
+#include "jobs.h"
+#include "objective.h"
+#include "range_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets a variable for the life of the object, unset when value is null.
+struct Env {
+    std::string name;
+    std::string saved;
+    bool had;
+    Env(const char* n, const char* value) : name(n) {
+        const char* old = std::getenv(n);
+        had = old != nullptr;
+        if (had) saved = old;
+        if (value != nullptr) setenv(n, value, 1);
+        else unsetenv(n);
+    }
+    ~Env() {
+        if (had) setenv(name.c_str(), saved.c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+};
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+JournalRecord sample() {
+    JournalRecord r;
+    r.program = "Rangefit";
+    r.criterion = "j2";
+    r.run = "2026-12-21T00:00:00Z pid 1";
+    r.time = "2026-12-21T00:00:01Z";
+    r.w = 0.1 + 0.2; // 0.30000000000000004
+    r.w_printed = "0.300000";
+    r.k = "03000";
+    r.HOMO_N = -0.46899999999999997;
+    r.HOMO_NP1 = 1.0 / 3.0;
+    r.E_N = -76.378200000000007;
+    r.E_NM1 = -75.909199999999998;
+    r.E_NP1 = -std::numeric_limits<double>::denorm_min();
+    JPoint P = combine(r.HOMO_N, r.HOMO_NP1, r.E_N, r.E_NM1, r.E_NP1);
+    r.DEV1 = P.dev1;
+    r.DEV2 = P.dev2;
+    r.J = P.J;
+    r.J2 = P.J2;
+    r.jobs = {{"g16 N.gjf N.out", 0, 1.5}, {"g16 N-1.gjf N-1.out", 3, 0.25},
+              {"g16 N+1.gjf N+1.out", -1, 0.0}};
+    r.settings.low = 0.05;
+    r.settings.high = 0.6;
+    r.settings.init = 0.32499999999999996;
+    r.settings.tol = 1e-4;
+    // Every byte value, NUL and CR and bytes above 127 among them.
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    r.decks = {{"N", "# route\r\n\n0 1\n" + all}, {"N-1", std::string("\0\xff\xc3\xa9", 4)},
+               {"N+1", ""}};
+    return r;
+}
+
+JournalRecord parsed(const std::string& line) {
+    bool cut = false;
+    std::optional<JournalRecord> r = parse_record(line, "j.jsonl", 7, cut);
+    EXPECT_FALSE(cut);
+    EXPECT_TRUE(r.has_value());
+    return r ? *r : JournalRecord{};
+}
+
+TEST(JournalRecord, ReadsBackBitForBit) {
+    JournalRecord r = sample();
+    std::string line = record_line(r);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << "one line";
+    EXPECT_NE(line.find("\"w\":\"0.30000000000000004\""), std::string::npos) << line;
+    JournalRecord back = parsed(line);
+    EXPECT_EQ(back.line, 7);
+    EXPECT_EQ(back.program, r.program);
+    EXPECT_EQ(back.criterion, "j2");
+    EXPECT_EQ(back.run, r.run);
+    EXPECT_EQ(back.time, r.time);
+    EXPECT_TRUE(same_bits(back.w, r.w));
+    EXPECT_EQ(back.w_printed, r.w_printed);
+    EXPECT_EQ(back.k, r.k);
+    const double JournalRecord::*values[] = {&JournalRecord::HOMO_N, &JournalRecord::HOMO_NP1,
+                                             &JournalRecord::E_N,    &JournalRecord::E_NM1,
+                                             &JournalRecord::E_NP1,  &JournalRecord::DEV1,
+                                             &JournalRecord::DEV2,   &JournalRecord::J,
+                                             &JournalRecord::J2};
+    for (auto v : values) EXPECT_TRUE(same_bits(back.*v, r.*v)) << back.*v << " " << r.*v;
+    ASSERT_EQ(back.jobs.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.jobs[i].command, r.jobs[i].command);
+        EXPECT_EQ(back.jobs[i].status, r.jobs[i].status);
+        EXPECT_EQ(back.jobs[i].seconds, r.jobs[i].seconds);
+    }
+    EXPECT_TRUE(same_bits(back.settings.low, 0.05));
+    EXPECT_TRUE(same_bits(back.settings.high, 0.6));
+    EXPECT_TRUE(same_bits(back.settings.init, 0.32499999999999996));
+    EXPECT_TRUE(same_bits(back.settings.tol, 1e-4));
+    ASSERT_EQ(back.decks.size(), 3u);
+    for (const auto& [name, bytes] : r.decks) {
+        bool found = false;
+        for (const auto& [n, b] : back.decks)
+            if (n == name) {
+                found = true;
+                EXPECT_EQ(b, bytes) << name;
+            }
+        EXPECT_TRUE(found) << name;
+    }
+    // The scanner's settings.
+    r.program = "Rangewalk";
+    r.settings.step = 0.05;
+    r.settings.verbosity = -7;
+    back = parsed(record_line(r));
+    EXPECT_TRUE(same_bits(back.settings.step, 0.05));
+    EXPECT_EQ(back.settings.verbosity, -7);
+}
+
+TEST(JournalRecord, EveryProperPrefixIsACutRecord) {
+    std::string line = record_line(sample());
+    for (std::size_t n = 1; n < line.size(); ++n) {
+        bool cut = false;
+        std::optional<JournalRecord> r;
+        EXPECT_NO_THROW(r = parse_record(line.substr(0, n), "j.jsonl", 3, cut)) << n;
+        EXPECT_TRUE(cut) << n;
+        EXPECT_FALSE(r.has_value()) << n;
+    }
+}
+
+TEST(JournalRecord, BadLinesNameTheFileTheLineAndTheFault) {
+    const std::string good = record_line(sample());
+    // The good record with one change made through the JSON library.
+    auto changed = [&](auto change) {
+        nlohmann::ordered_json j = nlohmann::ordered_json::parse(good);
+        change(j);
+        return j.dump();
+    };
+    using J = nlohmann::ordered_json;
+    struct Case {
+        std::string line, fault;
+    };
+    const Case cases[] = {
+        {"hello", "not JSON: column 1: syntax error while parsing value - invalid literal; "
+                  "last read: 'h'"},
+        {good + " x", "not JSON: column " + std::to_string(good.size() + 2) + ": syntax error"},
+        {"{\"format\":1,,}", "not JSON: column 13: syntax error"},
+        {"", "an empty line, not a record"},
+        {"   \r", "an empty line, not a record"},
+        {"[1,2]", "not a JSON object"},
+        {"\"text\"", "not a JSON object"},
+        {changed([](J& j) { j.erase("format"); }), "field \"format\" missing"},
+        {changed([](J& j) { j["format"] = 2; }),
+         "a record of format 2, newer than this program reads (format 1)"},
+        {changed([](J& j) { j["format"] = "1"; }), "field \"format\" is not an integer"},
+        {changed([](J& j) { j["format"] = 1.0; }), "field \"format\" is not an integer"},
+        {changed([](J& j) { j["format"] = 0; }), "a record of format 0"},
+        {changed([](J& j) { j.erase("J2"); }), "field \"J2\" missing"},
+        {changed([](J& j) { j.erase("decks"); }), "field \"decks\" missing"},
+        {changed([](J& j) { j["E_NM1"] = "-75.9"; }), "field \"E_NM1\" is not a number"},
+        {changed([](J& j) { j["HOMO_NP1"] = nullptr; }), "field \"HOMO_NP1\" is not a number"},
+        {changed([](J& j) { j["program"] = 7; }), "field \"program\" is not a string"},
+        {changed([](J& j) { j["w"] = 0.3; }), "field \"w\" is not a string"},
+        {changed([](J& j) { j["w"] = "0.3x"; }), "field \"w\" is not a number written as text"},
+        {changed([](J& j) { j["w"] = "1e999"; }), "field \"w\" is not a number written as text"},
+        {changed([](J& j) { j["w"] = ""; }), "field \"w\" is not a number written as text"},
+        {changed([](J& j) { j["reused"] = 0; }), "field \"reused\" is not true or false"},
+        {changed([](J& j) { j["jobs"] = J::object(); }), "field \"jobs\" is not an array"},
+        {changed([](J& j) { j["jobs"][1] = "g16"; }), "field \"jobs\" is not an array of objects"},
+        {changed([](J& j) { j["jobs"][1]["status"] = 3.5; }), "field \"status\" is not an integer"},
+        {changed([](J& j) { j["jobs"][1]["status"] = 4294967296LL; }),
+         "field \"status\" is not a 32-bit integer"},
+        {changed([](J& j) { j["jobs"][0].erase("command"); }), "field \"command\" missing"},
+        {changed([](J& j) { j["jobs"][2]["seconds"] = "1"; }), "field \"seconds\" is not a number"},
+        {changed([](J& j) { j["settings"] = J::array(); }), "field \"settings\" is not an object"},
+        {changed([](J& j) { j["settings"].erase("low"); }), "field \"low\" missing"},
+        {changed([](J& j) { j["settings"]["tol"] = 1e-4; }), "field \"tol\" is not a string"},
+        {changed([](J& j) { j["settings"]["verbosity"] = "1"; }),
+         "field \"verbosity\" is not an integer"},
+        {changed([](J& j) { j["decks"] = J::array(); }), "field \"decks\" is not an object"},
+        {changed([](J& j) { j["decks"] = J::object(); }), "field \"decks\" is not an object of decks"},
+        {changed([](J& j) { j["decks"]["N"] = 1; }), "deck \"N\" is not a string"},
+        {changed([](J& j) { j["decks"]["N-1"] = "caf\xc4\x80"; }),
+         "deck \"N-1\" holds a character above U+00FF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 60));
+        std::string subject;
+        bool cut = false;
+        std::optional<ErrorKind> kind =
+            kind_of([&] { parse_record(c.line, "run/j.jsonl", 12, cut); }, &subject);
+        ASSERT_TRUE(kind.has_value());
+        EXPECT_EQ(*kind, ErrorKind::unreadable_journal);
+        EXPECT_EQ(subject.rfind("run/j.jsonl line 12: " + c.fault, 0), 0u) << subject;
+        EXPECT_FALSE(cut);
+    }
+    // Fields of a later version of this format are left alone.
+    bool cut = false;
+    EXPECT_TRUE(parse_record(changed([](J& j) { j["host"] = "node7"; }), "j", 1, cut).has_value());
+}
+
+TEST(JournalFile, CutLinesArePassedOverWithAWarningOthersEndTheRead) {
+    Scratch f("journal");
+    std::string a = record_line(sample()), b = a;
+    b.replace(b.find("0.30000000000000004"), 19, "0.40000000000000002");
+    // A crash mid-write, then a run that went on appending on a line of its own.
+    put_file("j.jsonl", a + "\n" + b.substr(0, 100) + "\n" + b + "\n" + a.substr(0, 40));
+    testing::internal::CaptureStderr();
+    JournalFile file = read_journal("j.jsonl", "Rangewalk", true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Rangewalk: warning: j.jsonl line 2: a record cut short (its run ended while "
+              "writing it) is passed over\n"
+              "Rangewalk: warning: j.jsonl line 4: a record cut short (its run ended while "
+              "writing it) is passed over\n");
+    ASSERT_EQ(file.records.size(), 2u);
+    EXPECT_EQ(file.records[0].line, 1);
+    EXPECT_EQ(file.records[1].line, 3);
+    EXPECT_EQ(file.records[1].w, 0.4);
+    EXPECT_EQ(file.lines, 4);
+    EXPECT_TRUE(file.cut_at_end);
+
+    // A complete last record without its line end is read; an empty file holds none.
+    put_file("j.jsonl", a);
+    file = read_journal("j.jsonl", "Rangewalk", true);
+    EXPECT_EQ(file.records.size(), 1u);
+    EXPECT_TRUE(file.cut_at_end);
+    put_file("j.jsonl", "");
+    file = read_journal("j.jsonl", "Rangewalk", true);
+    EXPECT_TRUE(file.records.empty());
+    EXPECT_FALSE(file.cut_at_end);
+
+    // A bad line anywhere else ends the read; the file stays as it was.
+    put_file("j.jsonl", a + "\n" + "{\"format\":1}\n" + a + "\n");
+    expect_fatal([] { read_journal("j.jsonl", "Rangewalk", true); }, ErrorKind::unreadable_journal,
+                 "j.jsonl line 2: field \"program\" missing");
+    EXPECT_EQ(get_file("j.jsonl"), a + "\n" + "{\"format\":1}\n" + a + "\n");
+
+    // Missing: nothing to read, or file not found when it must exist; a folder is no journal.
+    fs::remove("j.jsonl");
+    EXPECT_TRUE(read_journal("j.jsonl", "Rangewalk", false).records.empty());
+    expect_fatal([] { read_journal("j.jsonl", "range-report", true); }, ErrorKind::file_not_found,
+                 "j.jsonl");
+    fs::create_directory("d");
+    expect_fatal([] { read_journal("d", "Rangewalk", false); }, ErrorKind::open_failure, "d");
+}
+
+TEST(JournalFile, AppendAfterACutLineStartsALineOfItsOwn) {
+    Scratch f("journal");
+    std::string a = record_line(sample());
+    put_file("j.jsonl", a + "\n" + a.substr(0, 50));
+    Journal j;
+    testing::internal::CaptureStderr();
+    open_journal(j, "j.jsonl", "Rangefit", sample().settings);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(j.records.size(), 1u);
+    EXPECT_TRUE(j.cut_at_end);
+    append_record(j, sample());
+    append_record(j, sample());
+    EXPECT_EQ(j.records.back().line, 4);
+    EXPECT_EQ(j.records.back().program, "Rangefit");
+    EXPECT_EQ(j.records.back().run, j.run);
+    testing::internal::CaptureStderr();
+    JournalFile file = read_journal("j.jsonl", "Rangefit", true);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("line 2: a record cut short"),
+              std::string::npos);
+    ASSERT_EQ(file.records.size(), 3u);
+    EXPECT_EQ(file.records[2].line, 4);
+    EXPECT_FALSE(file.cut_at_end);
+    std::string bytes = get_file("j.jsonl");
+    EXPECT_EQ(bytes.substr(0, a.size() + 52), a + "\n" + a.substr(0, 50) + "\n");
+}
+
+TEST(JournalSetting, RefusedAndTakenValues) {
+    Scratch f("journal");
+    fs::create_directory("sub");
+    fs::create_symlink("N.jsonl", "link.jsonl");
+    std::string here = fs::current_path().string();
+    const char* unset = nullptr;
+    struct Case {
+        const char* value;
+        const char* why; // null: taken
+    };
+    const std::string cleanup = "the clean-up removes N.* N+1.* N-1.* from the working folder "
+                                "and the template is read there; name the journal otherwise";
+    const std::string abs_n = here + "/N.x";
+    const std::string abs_ok = here + "/sub/N.x";
+    const Case cases[] = {
+        {"", "empty; name the journal file, or leave the variable unset"},
+        {"sub", "a folder, not a file"},
+        {"N.jsonl", cleanup.c_str()},
+        {"./n+1.log", cleanup.c_str()},
+        {"N-1", cleanup.c_str()},
+        {"N.", cleanup.c_str()},
+        {"sub/../N.jsonl", cleanup.c_str()},
+        {abs_n.c_str(), cleanup.c_str()},
+        {"template.gjf", cleanup.c_str()},
+        {"Template.GJF", cleanup.c_str()},
+        {"link.jsonl", cleanup.c_str()}, // a link to N.jsonl, which the clean-up removes
+        {"run.jsonl", unset},
+        {"N1.jsonl", unset},
+        {"NN.jsonl", unset},
+        {"N+2.jsonl", unset},
+        {"sub/N.jsonl", unset},
+        {abs_ok.c_str(), unset},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Env e("RANGE_JOURNAL", c.value);
+        if (c.why == nullptr) {
+            std::optional<std::string> got = journal_setting();
+            ASSERT_TRUE(got.has_value());
+            EXPECT_EQ(*got, c.value);
+        } else {
+            expect_fatal([] { journal_setting(); }, ErrorKind::bad_setting,
+                         std::string("RANGE_JOURNAL=") + c.value + ": " + c.why);
+        }
+    }
+    Env e("RANGE_JOURNAL", nullptr);
+    EXPECT_FALSE(journal_setting().has_value());
+}
+
+const char* const water = "# LC-wPBE/6-31G(d)\n\nwater\n\n0 1\nO 0 0 0\n\n";
+
+// Both command forms: the record holds each job's command, status and time; the same decks
+// again run no job and print what a computed evaluation prints.
+TEST(JournalEvaluate, RecordsAndTakesEvaluationsInBothCommandForms) {
+    for (std::int32_t ISYS : {1, 2}) {
+        SCOPED_TRACE(ISYS);
+        Scratch f("journal");
+        put_file("template.gjf", water);
+        Journal j;
+        open_journal(j, "j.jsonl", "Rangefit", RunSettings{});
+        std::string computed, taken, note;
+        with_path_first(SUBSTITUTE_DIR, [&] {
+            Env fail("G16SUB_FAIL", "exit");
+            Env deck("G16SUB_FAIL_DECK", "N-1");
+            FUNC(ISYS, 0.3, &j);
+            testing::internal::CaptureStdout();
+            FUNC(ISYS, 0.30001, nullptr); // what the same point prints when computed
+            computed = testing::internal::GetCapturedStdout();
+            fs::remove("N.gjf");
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            FUNC(ISYS, 0.30001, &j); // the same code, so the same decks
+            taken = testing::internal::GetCapturedStdout();
+            note = testing::internal::GetCapturedStderr();
+        });
+        EXPECT_EQ(taken, computed);
+        EXPECT_EQ(note, "Rangefit: w = 0.30001 taken from j.jsonl line 1: no job run\n");
+        EXPECT_TRUE(fs::exists("N.gjf")) << "the decks are written all the same";
+        EXPECT_FALSE(fs::exists("N.out")) << "no listing of another evaluation stays beside them";
+        JournalFile file = read_journal("j.jsonl", "test", true);
+        ASSERT_EQ(file.records.size(), 2u);
+        const JournalRecord& r = file.records[0];
+        EXPECT_FALSE(r.reused);
+        EXPECT_EQ(r.w, 0.3);
+        EXPECT_EQ(r.w_printed, "0.300000");
+        EXPECT_EQ(r.k, "03000");
+        ASSERT_EQ(r.jobs.size(), 3u);
+        for (int job = 0; job < 3; ++job) {
+            EXPECT_EQ(r.jobs[job].command, job_command(ISYS, job));
+            EXPECT_EQ(r.jobs[job].status, job == 1 ? 3 : 0);
+            EXPECT_GE(r.jobs[job].seconds, 0.0);
+        }
+        // The substitute's model at w = 0.3, as the listings print it.
+        EXPECT_EQ(r.HOMO_N, -0.469);
+        EXPECT_EQ(r.E_N, -76.3782);
+        JPoint P = combine(r.HOMO_N, r.HOMO_NP1, r.E_N, r.E_NM1, r.E_NP1);
+        EXPECT_EQ(r.J2, P.J2);
+        ASSERT_EQ(r.decks.size(), 3u);
+        EXPECT_EQ(r.decks[0].first, "N");
+        EXPECT_EQ(r.decks[0].second, get_file("N.gjf"));
+        const JournalRecord& s = file.records[1];
+        EXPECT_TRUE(s.reused);
+        EXPECT_TRUE(s.jobs.empty());
+        EXPECT_EQ(s.w, 0.30001);
+        EXPECT_EQ(s.J2, r.J2);
+        EXPECT_EQ(s.decks, r.decks);
+    }
+}
+
+// A record of another criterion is never taken for this one.
+TEST(JournalEvaluate, OnlyTheSameCriterionIsTaken) {
+    Scratch f("journal");
+    put_file("template.gjf", water);
+    MAKEGJF(0.3);
+    Journal j;
+    JournalRecord r = sample();
+    r.criterion = "ip";
+    r.decks = read_decks();
+    j.records.push_back(r);
+    EXPECT_EQ(find_evaluation(j, read_decks()), nullptr);
+    j.records[0].criterion = "j2";
+    EXPECT_EQ(find_evaluation(j, read_decks()), &j.records[0]);
+    MAKEGJF(0.31);
+    EXPECT_EQ(find_evaluation(j, read_decks()), nullptr);
+}
+
+} // namespace
