@@ -1,0 +1,382 @@
+// Whole runs with a journal (RANGE_JOURNAL): what is recorded, a tuning and a scan resumed
+// after a failure with the transcripts of uninterrupted runs, points taken between the two
+// programs, a journal of another template, bad journals and a line cut short. A g16 of the
+// test's own, first on PATH, logs each job's deck and w code before it hands the job to the
+// substitute, which shows which jobs ran.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "format.h"
+#include "journal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spill(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+const char* const template_a = "%mem=1GB\n"
+                               "# LC-wPBE/6-31G(d) scf=tight\n"
+                               "\n"
+                               "water\n"
+                               "\n"
+                               "0 1\n"
+                               "O   0.000000   0.000000   0.117300\n"
+                               "H   0.000000   0.757200  -0.469200\n"
+                               "H   0.000000  -0.757200  -0.469200\n"
+                               "\n";
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+    std::vector<std::string> jobs; // "<deck> <code>" per job that ran, in order
+};
+
+// A working folder of its own (mkdtemp) with the template and a logging g16, removed at the end.
+struct Place {
+    fs::path dir;
+    explicit Place(const std::string& tmpl = template_a) {
+        std::string name = (fs::temp_directory_path() / "range-journal-runs-XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
+        dir = name;
+        fs::create_directories(dir / ".bin");
+        spill(dir / "template.gjf", tmpl);
+        spill(dir / ".bin" / "g16",
+              "#!/bin/sh\n"
+              "printf '%s %s\\n' \"$1\" \"$(sed -n 's/.*IOp(3\\/107=\\([0-9*]\\{5\\}\\).*/\\1/p' "
+              "\"$1\" | head -n 1)\" >> \"" +
+                  (dir / ".jobs").string() + "\"\nexec '" SUBSTITUTE_DIR "/g16' \"$@\"\n");
+        fs::permissions(dir / ".bin" / "g16", fs::perms::owner_all);
+    }
+    ~Place() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    // Runs the program here with the variables and arguments, Enter on its input.
+    Outcome run(const char* program, const std::vector<std::string>& args,
+                const std::string& env = "", const std::string& input = "\n") const {
+        fs::remove(dir / ".jobs");
+        spill(dir / ".stdin", input);
+        std::string cmd = "cd '" + dir.string() + "' && PATH='" + (dir / ".bin").string() +
+                          "':'" SUBSTITUTE_DIR "':\"$PATH\" " + env + " '" + program + "'";
+        for (const std::string& a : args) cmd += " '" + a + "'";
+        cmd += " < .stdin > .stdout 2> .stderr";
+        int raw = std::system(cmd.c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = slurp(dir / ".stdout");
+        o.err = slurp(dir / ".stderr");
+        o.jobs = lines_of(slurp(dir / ".jobs"));
+        return o;
+    }
+    std::string journal() const { return slurp(dir / "j.jsonl"); }
+    std::vector<JournalRecord> records() const {
+        return read_journal((dir / "j.jsonl").string(), "test", true).records;
+    }
+    bool has(const char* name) const { return fs::exists(dir / name); }
+};
+
+std::string golden(const std::string& name) { return slurp(fs::path(GOLDEN_DIR) / (name + ".txt")); }
+
+const char* const FIT = RANGEFIT_EXE;
+const char* const WALK = RANGEWALK_EXE;
+const std::string J = "RANGE_JOURNAL=j.jsonl";
+
+// The result lines of a transcript, " w: ...".
+std::vector<std::string> result_lines(const std::string& out) {
+    std::vector<std::string> r;
+    for (const std::string& l : lines_of(out))
+        if (l.rfind(" w:", 0) == 0) r.push_back(l);
+    return r;
+}
+
+// Counts the lines of the error output that announce a point taken from the journal.
+int taken(const std::string& err) {
+    int n = 0;
+    for (const std::string& l : lines_of(err))
+        if (l.find(" taken from j.jsonl line ") != std::string::npos) ++n;
+    return n;
+}
+
+// The jobs of the run, three per evaluation, as "<deck> <code>".
+std::vector<std::string> jobs_for(const std::vector<std::string>& codes) {
+    std::vector<std::string> out;
+    for (const std::string& c : codes)
+        for (const char* deck : {"N.gjf", "N-1.gjf", "N+1.gjf"}) out.push_back(std::string(deck) + " " + c);
+    return out;
+}
+
+TEST(JournalRuns, TuningRecordsEveryEvaluationAndTakesItsOwnRepeat) {
+    Place p;
+    Outcome o = p.run(FIT, {}, J);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, golden("rangefit_noargs"));
+    // The 14th point, 0.277889, has the decks of the 6th, 0.277917 (both code 02779).
+    EXPECT_EQ(o.err, "Rangefit: w = 0.27788882216940725 taken from j.jsonl line 6: no job run\n");
+    EXPECT_EQ(o.jobs.size(), 13u * 3);
+    EXPECT_TRUE(p.has("j.jsonl")) << "the clean-up keeps the journal";
+    EXPECT_FALSE(p.has("N.gjf"));
+    std::vector<JournalRecord> rs = p.records();
+    std::vector<std::string> lines = result_lines(o.out);
+    ASSERT_EQ(rs.size(), 14u);
+    ASSERT_EQ(lines.size(), 14u);
+    for (std::size_t i = 0; i < rs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const JournalRecord& r = rs[i];
+        // Each record gives back its result line exactly: w as held, and the values.
+        EXPECT_EQ(" w:" + field_f(r.w, 12, 6) + "   J:" + field_f(r.J, 20, 10) +
+                      "   J^2:" + field_f(r.J2, 20, 10),
+                  lines[i]);
+        EXPECT_EQ(r.program, "Rangefit");
+        EXPECT_EQ(r.criterion, "j2");
+        EXPECT_EQ(r.run, rs[0].run);
+        EXPECT_EQ(r.reused, i == 13);
+        EXPECT_EQ(r.jobs.size(), i == 13 ? 0u : 3u);
+        for (const JobRecord& job : r.jobs) EXPECT_EQ(job.status, 0);
+        EXPECT_EQ(r.settings.low, 0.05);
+        EXPECT_EQ(r.settings.high, 0.6);
+        EXPECT_EQ(r.settings.tol, 1e-4);
+        EXPECT_EQ(r.time.size(), 20u);
+    }
+    EXPECT_EQ(rs[0].w, 0.05 + (0.6 - 0.05) * 0.5) << "the initial point, bit for bit";
+    EXPECT_EQ(rs[0].k, "03250");
+    EXPECT_EQ(rs[0].jobs[1].command, "g16 N-1.gjf N-1.out");
+    EXPECT_EQ(rs[13].k, rs[5].k);
+    EXPECT_EQ(rs[13].decks, rs[5].decks);
+}
+
+TEST(JournalRuns, ScanRecordsEveryPointWithItsFiveValues) {
+    Place p;
+    Outcome o = p.run(WALK, {"0.1", "0.3", "0.1", "1"}, J);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, golden("rangewalk_verbose1"));
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.jobs, jobs_for({"01000", "02000"}));
+    std::vector<JournalRecord> rs = p.records();
+    ASSERT_EQ(rs.size(), 2u);
+    std::vector<std::string> out = lines_of(o.out);
+    for (const JournalRecord& r : rs) {
+        SCOPED_TRACE(r.w);
+        EXPECT_EQ(r.program, "Rangewalk");
+        EXPECT_EQ(r.settings.step, 0.1);
+        EXPECT_EQ(r.settings.verbosity, 1);
+        std::string values = " E_HOMO(N):" + field_f(r.HOMO_N, 11, 5) + "   E_HOMO(N+1):" +
+                             field_f(r.HOMO_NP1, 11, 5);
+        std::string energies = " E(N):" + field_f(r.E_N, 16, 6) + "   E(N-1):" +
+                               field_f(r.E_NM1, 16, 6) + "   E(N+1):" + field_f(r.E_NP1, 16, 6);
+        EXPECT_NE(std::find(out.begin(), out.end(), values), out.end()) << values;
+        EXPECT_NE(std::find(out.begin(), out.end(), energies), out.end()) << energies;
+    }
+    EXPECT_EQ(rs[1].w, 0.1 + 0.1);
+    EXPECT_EQ(rs[1].w_printed, "0.200000");
+}
+
+// The 7th evaluation's cation fails (no "SCF Done:"); the run again with the same journal runs
+// jobs from the 7th evaluation on and prints the transcript of an uninterrupted tuning.
+TEST(JournalRuns, TuningResumedAfterAFailureMidway) {
+    Place p;
+    Outcome broken =
+        p.run(FIT, {}, J + " G16SUB_FAIL=noscf G16SUB_FAIL_DECK=N-1 G16SUB_FAIL_CODE=02558");
+    EXPECT_EQ(broken.status, 4);
+    EXPECT_EQ(broken.err, "Rangefit: fatal I/O error: end of file: N-1.out\n");
+    EXPECT_EQ(p.records().size(), 6u);
+    EXPECT_EQ(broken.jobs.size(), 7u * 3);
+
+    Outcome again = p.run(FIT, {}, J);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, golden("rangefit_noargs"));
+    EXPECT_EQ(taken(again.err), 7) << again.err; // six from the broken run, the repeat from this one
+    EXPECT_EQ(lines_of(again.err).size(), 7u);
+    EXPECT_EQ(again.jobs, jobs_for({"02558", "02695", "02747", "02767", "02774", "02777", "02778"}));
+    EXPECT_EQ(p.records().size(), 6u + 14);
+}
+
+TEST(JournalRuns, ScanResumedAfterAFailureMidway) {
+    Place p;
+    Outcome broken = p.run(WALK, {}, J + " G16SUB_FAIL=nolisting G16SUB_FAIL_DECK=N+1 G16SUB_FAIL_CODE=05000");
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_EQ(p.records().size(), 9u); // 0.05 to 0.45
+    Outcome again = p.run(WALK, {}, J);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, golden("rangewalk_noargs"));
+    EXPECT_EQ(taken(again.err), 9);
+    std::vector<std::string> codes;
+    for (int k = 5000; k <= 9500; k += 500) {
+        char c[8];
+        std::snprintf(c, sizeof c, "%05d", k);
+        codes.push_back(c);
+    }
+    EXPECT_EQ(again.jobs, jobs_for(codes));
+}
+
+// Rangefit's initial point 0.32499999999999996 and the grid point 0.325 make the same decks.
+TEST(JournalRuns, ScanAndTuningTakeEachOthersPoints) {
+    Place plain;
+    Outcome computed = plain.run(WALK, {"0.325", "0.325"});
+    ASSERT_EQ(computed.jobs.size(), 3u);
+    {
+        Place p;
+        p.run(FIT, {}, J);
+        Outcome o = p.run(WALK, {"0.325", "0.325"}, J);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out, computed.out);
+        EXPECT_EQ(o.err, "Rangewalk: w = 0.32500000000000001 taken from j.jsonl line 1: no job run\n");
+        EXPECT_TRUE(o.jobs.empty());
+    }
+    {
+        Place p;
+        p.run(WALK, {"0.325", "0.325"}, J);
+        Outcome o = p.run(FIT, {}, J);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out, golden("rangefit_noargs"));
+        EXPECT_EQ(taken(o.err), 2);
+        EXPECT_EQ(o.err.rfind("Rangefit: w = 0.32499999999999996 taken from j.jsonl line 1: no job run\n", 0), 0u);
+        EXPECT_EQ(o.jobs.size(), 12u * 3);
+    }
+}
+
+TEST(JournalRuns, AJournalOfAnotherTemplateGivesNothing) {
+    std::string other = template_a;
+    other.replace(other.find("water"), 5, "water, tighter");
+    Place plain(other);
+    Outcome computed = plain.run(WALK, {"0.1", "0.3", "0.1"});
+    Place p;
+    p.run(WALK, {"0.1", "0.3", "0.1"}, J);
+    spill(p.dir / "template.gjf", other);
+    Outcome o = p.run(WALK, {"0.1", "0.3", "0.1"}, J);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, computed.out);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.jobs, jobs_for({"01000", "02000"}));
+    EXPECT_EQ(p.records().size(), 4u);
+}
+
+// A journal that cannot be read ends the run before any deck is written or job run, and stays
+// as it was.
+TEST(JournalRuns, BadJournalsEndTheRunBeforeAnyEvaluation) {
+    Place source;
+    source.run(WALK, {"0.1", "0.1"}, J);
+    const std::string good = source.journal();
+    ASSERT_FALSE(good.empty());
+    std::string line = good.substr(0, good.size() - 1);
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string s = line;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    struct Case {
+        std::string bytes, message;
+    };
+    const Case cases[] = {
+        {good + "not json\n" + good,
+         "j.jsonl line 2: not JSON: column 2: syntax error while parsing value - invalid literal; "
+         "last read: 'no'"},
+        {good + with(",\"J2\":", ",\"X2\":") + "\n", "j.jsonl line 2: field \"J2\" missing"},
+        {with("\"reused\":false", "\"reused\":\"no\"") + "\n",
+         "j.jsonl line 1: field \"reused\" is not true or false"},
+        {with("\"format\":1", "\"format\":2") + "\n",
+         "j.jsonl line 1: a record of format 2, newer than this program reads (format 1)"},
+        {good + "\n" + good, "j.jsonl line 2: an empty line, not a record"},
+        {"[]\n", "j.jsonl line 1: not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Place p;
+        spill(p.dir / "j.jsonl", c.bytes);
+        for (const char* program : {FIT, WALK}) {
+            Outcome o = p.run(program, {"0.1", "0.3", "0.1"}, J);
+            std::string name = program == FIT ? "Rangefit" : "Rangewalk";
+            EXPECT_EQ(o.status, 16);
+            EXPECT_EQ(o.err, name + ": error: unreadable journal: " + c.message + "\n");
+            EXPECT_TRUE(o.jobs.empty());
+            EXPECT_FALSE(p.has("N.gjf"));
+            EXPECT_EQ(p.journal(), c.bytes);
+            EXPECT_EQ(o.out.find(" w:"), std::string::npos);
+        }
+    }
+}
+
+// A crash mid-write leaves the last line cut short: it is passed over with a warning, its point
+// is computed again, and the journal stays readable afterwards.
+TEST(JournalRuns, ALastLineCutShortIsPassedOverWithAWarning) {
+    Place p;
+    p.run(WALK, {"0.1", "0.5", "0.1"}, J);
+    std::string bytes = p.journal();
+    std::size_t last = bytes.rfind('\n', bytes.size() - 2) + 1;
+    spill(p.dir / "j.jsonl", bytes.substr(0, last + (bytes.size() - last) / 2));
+    const std::string warning = "Rangewalk: warning: j.jsonl line 5: a record cut short (its run "
+                                "ended while writing it) is passed over\n";
+    Outcome o = p.run(WALK, {"0.1", "0.5", "0.1"}, J);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, golden("rangewalk_0.1_0.5_0.1"));
+    EXPECT_EQ(o.err.rfind(warning, 0), 0u) << o.err;
+    EXPECT_EQ(taken(o.err), 4);
+    EXPECT_EQ(o.jobs, jobs_for({"05000"}));
+    Outcome third = p.run(WALK, {"0.1", "0.5", "0.1"}, J);
+    EXPECT_EQ(third.status, 0);
+    EXPECT_EQ(third.out, golden("rangewalk_0.1_0.5_0.1"));
+    EXPECT_EQ(third.err.rfind(warning, 0), 0u);
+    EXPECT_EQ(taken(third.err), 5);
+    EXPECT_TRUE(third.jobs.empty());
+    EXPECT_EQ(p.records().size(), 4u + 5 + 5);
+}
+
+TEST(JournalRuns, RefusedSettingsEndTheRunBeforeAnyEvaluation) {
+    const std::string cleanup = ": the clean-up removes N.* N+1.* N-1.* from the working folder "
+                                "and the template is read there; name the journal otherwise\n";
+    struct Case {
+        std::string value;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"N.jsonl", 13, "Rangewalk: error: bad setting: RANGE_JOURNAL=N.jsonl" + cleanup},
+        {"n-1.journal", 13, "Rangewalk: error: bad setting: RANGE_JOURNAL=n-1.journal" + cleanup},
+        {"", 13, "Rangewalk: error: bad setting: RANGE_JOURNAL=: empty; name the journal file, or "
+                 "leave the variable unset\n"},
+        {"missing/j.jsonl", 3, "Rangewalk: fatal I/O error: open failure: missing/j.jsonl\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Place p;
+        Outcome o = p.run(WALK, {"0.1", "0.3", "0.1"}, "RANGE_JOURNAL='" + c.value + "'");
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_TRUE(o.jobs.empty());
+        EXPECT_FALSE(p.has("N.gjf"));
+    }
+    // In a folder of its own, the same name is safe from the clean-up.
+    Place p;
+    fs::create_directory(p.dir / "keep");
+    Outcome o = p.run(WALK, {"0.1", "0.3", "0.1"}, "RANGE_JOURNAL=keep/N.jsonl");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(lines_of(slurp(p.dir / "keep" / "N.jsonl")).size(), 2u);
+}
+
+} // namespace
