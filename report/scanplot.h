@@ -1,5 +1,6 @@
-// plot-scan's parts: reading the result lines that Rangewalk (or Rangefit) printed, and
-// drawing J and J^2 against w as an SVG picture with the minimum marked.
+// The picture of a scan, shared by plot-scan and range-report: reading the result lines that
+// Rangewalk (or Rangefit) printed, and drawing J and J^2 against w as an SVG picture with the
+// minimum marked.
 #pragma once
 
 #include <string>

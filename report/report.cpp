@@ -1,0 +1,304 @@
+#include "report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "deck.h"
+
+namespace {
+
+std::string printf_text(const char* fmt, double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, fmt, v);
+    return text;
+}
+
+std::string w6(double w) { return printf_text("%.6f", w); }
+std::string g17(double v) { return printf_text("%.17g", v); }
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// "1-14, 17, 20-21" for the lines given in increasing order.
+std::string line_ranges(const std::vector<long>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size();) {
+        std::size_t j = i;
+        while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
+        if (!out.empty()) out += ", ";
+        out += std::to_string(lines[i]);
+        if (j > i) out += "-" + std::to_string(lines[j]);
+        i = j + 1;
+    }
+    return out;
+}
+
+std::string list_of(const std::vector<std::string>& items) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += i + 1 == items.size() ? " and " : ", ";
+        out += items[i];
+    }
+    return out;
+}
+
+// The records of each run, in the order the runs first appear.
+std::vector<std::vector<const JournalRecord*>> runs_of(const std::vector<JournalRecord>& records) {
+    std::vector<std::vector<const JournalRecord*>> runs;
+    std::map<std::string, std::size_t> index;
+    for (const JournalRecord& r : records) {
+        auto [it, fresh] = index.emplace(r.run, runs.size());
+        if (fresh) runs.emplace_back();
+        runs[it->second].push_back(&r);
+    }
+    return runs;
+}
+
+// The run's records by w, one per w (the first of each).
+std::vector<const JournalRecord*> distinct_by_w(std::vector<const JournalRecord*> rs) {
+    std::stable_sort(rs.begin(), rs.end(),
+                     [](const JournalRecord* a, const JournalRecord* b) { return a->w < b->w; });
+    std::vector<const JournalRecord*> out;
+    for (const JournalRecord* r : rs)
+        if (out.empty() || !same_bits(out.back()->w, r->w)) out.push_back(r);
+    return out;
+}
+
+std::string run_name(const JournalRecord& r) {
+    std::string kind = r.program == "Rangewalk" ? "scan" : r.program == "Rangefit" ? "tuning" : r.program + " run";
+    return "the " + kind + " of " + r.run;
+}
+
+void unbound_anion(const std::vector<JournalRecord>& records, std::vector<std::string>& out) {
+    std::vector<double> ws;
+    for (const JournalRecord& r : records)
+        if (r.HOMO_NP1 > 0.0) ws.push_back(r.w);
+    if (ws.empty()) return;
+    auto [lo, hi] = std::minmax_element(ws.begin(), ws.end());
+    out.push_back("the anion's HOMO is positive at " + std::to_string(ws.size()) + " of " +
+                  std::to_string(records.size()) + " evaluations (w = " + w6(*lo) +
+                  (*hi > *lo ? " to " + w6(*hi) : "") +
+                  "): the anion is unbound in this basis, and the second term of J measures the "
+                  "basis, not the molecule");
+}
+
+// A run whose smallest J^2 lies at an end of its range: the minimum may lie beyond it.
+void edge_minimum(const std::vector<const JournalRecord*>& run, std::vector<std::string>& out) {
+    std::vector<const JournalRecord*> pts = distinct_by_w(run);
+    const JournalRecord* best = nullptr;
+    for (const JournalRecord* r : pts)
+        if (!std::isnan(r->J2) && (best == nullptr || r->J2 < best->J2)) best = r;
+    if (best == nullptr) return;
+    const RunSettings& s = best->settings;
+    double lo = std::min(s.low, s.high), hi = std::max(s.low, s.high);
+    const char* end = nullptr;
+    if (best->program == "Rangewalk") {
+        // A grid of fewer than three points has its smallest value at an end whatever the curve.
+        if (pts.size() < 3) return;
+        if (best == pts.front()) end = "lower";
+        else if (best == pts.back()) end = "upper";
+    } else {
+        // The search keeps its points a few tolerances from the ends of its interval.
+        const double ZEPS = static_cast<double>(1.0e-10f);
+        double near = 4.0 * (s.tol * std::fabs(best->w) + ZEPS);
+        if (best->w - lo <= near || wcode(best->w) == wcode(lo)) end = "lower";
+        else if (hi - best->w <= near || wcode(best->w) == wcode(hi)) end = "upper";
+    }
+    if (end == nullptr) return;
+    out.push_back("the smallest J^2 of " + run_name(*best) + " (w = " + w6(lo) + " to " + w6(hi) +
+                  ") is at the " + end + " end of its range, w = " + w6(best->w) + " (line " +
+                  std::to_string(best->line) + "): the minimum may lie outside the range");
+}
+
+void not_unimodal(const std::vector<const JournalRecord*>& run, std::vector<std::string>& out) {
+    if (run.front()->program != "Rangewalk") return;
+    std::vector<const JournalRecord*> pts;
+    for (const JournalRecord* r : distinct_by_w(run))
+        if (!std::isnan(r->J2) && (pts.empty() || r->J2 != pts.back()->J2)) pts.push_back(r);
+    if (pts.size() < 3) return;
+    std::vector<std::string> minima;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        bool below_left = i == 0 || pts[i]->J2 < pts[i - 1]->J2;
+        bool below_right = i + 1 == pts.size() || pts[i]->J2 < pts[i + 1]->J2;
+        if (below_left && below_right) minima.push_back(w6(pts[i]->w));
+    }
+    if (minima.size() < 2) return;
+    out.push_back("J^2 is not unimodal over the points of " + run_name(*run.front()) + ": " +
+                  std::to_string(minima.size()) + " local minima, at w = " + list_of(minima) +
+                  "; a tuning may find either");
+}
+
+void failed_jobs(const std::vector<JournalRecord>& records, std::vector<std::string>& out) {
+    for (const JournalRecord& r : records)
+        for (const JobRecord& job : r.jobs)
+            if (job.status != 0)
+                out.push_back("the job \"" + job.command + "\" exited with status " +
+                              std::to_string(job.status) + " at w = " + w6(r.w) + " (line " +
+                              std::to_string(r.line) + "); its listing was read all the same");
+}
+
+void shared_codes(const std::vector<JournalRecord>& records, std::vector<std::string>& out) {
+    // Per template and code: the distinct w and their lines.
+    std::map<std::pair<std::string, std::string>, std::vector<const JournalRecord*>> groups;
+    std::vector<std::pair<std::string, std::string>> order;
+    for (const JournalRecord& r : records) {
+        auto key = std::make_pair(template_signature(r), r.k);
+        auto& g = groups[key];
+        if (g.empty()) order.push_back(key);
+        g.push_back(&r);
+    }
+    for (const auto& key : order) {
+        std::vector<const JournalRecord*> ws = distinct_by_w(groups[key]);
+        if (ws.size() < 2) continue;
+        std::vector<std::string> names;
+        std::vector<long> lines;
+        for (const JournalRecord* r : ws) names.push_back(w6(r->w));
+        // w that print alike are told apart by every digit.
+        if (std::adjacent_find(names.begin(), names.end()) != names.end())
+            for (std::size_t i = 0; i < ws.size(); ++i) names[i] = g17(ws[i]->w);
+        for (const JournalRecord* r : groups[key]) lines.push_back(r->line);
+        std::sort(lines.begin(), lines.end());
+        out.push_back("w = " + list_of(names) + " share the deck code " + key.second + " (lines " +
+                      line_ranges(lines) + "): Gaussian 16 computes them as one w, and a "
+                      "tolerance finer than the decks' 0.0001 steps buys nothing");
+    }
+}
+
+void mixed_templates(const std::vector<JournalRecord>& records, std::vector<std::string>& out) {
+    std::vector<std::string> signatures;
+    std::vector<std::vector<long>> lines;
+    for (const JournalRecord& r : records) {
+        std::string s = template_signature(r);
+        auto it = std::find(signatures.begin(), signatures.end(), s);
+        if (it == signatures.end()) {
+            signatures.push_back(s);
+            lines.emplace_back();
+            it = signatures.end() - 1;
+        }
+        lines[static_cast<std::size_t>(it - signatures.begin())].push_back(r.line);
+    }
+    if (signatures.size() < 2) return;
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        parts.push_back("lines " + line_ranges(lines[i]));
+    out.push_back("the journal holds records of " + std::to_string(signatures.size()) +
+                  " templates (" + list_of(parts) +
+                  "): their points are not comparable, and the smallest J^2 is taken over all");
+}
+
+std::string csv_text(const std::string& s) {
+    if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+} // namespace
+
+std::string template_signature(const JournalRecord& r) {
+    const std::string* deck = nullptr;
+    for (const auto& [name, bytes] : r.decks)
+        if (name == "N") deck = &bytes;
+    if (deck == nullptr) return r.decks.empty() ? std::string() : r.decks.front().second;
+    // " IOp(3/107=kkkkk00000,3/108=kkkkk00000)", as the deck writer appends it to route lines.
+    std::string suffix = " IOp(3/107=" + r.k + "00000,3/108=" + r.k + "00000)";
+    std::string s = *deck;
+    for (std::size_t at = s.find(suffix); at != std::string::npos; at = s.find(suffix, at))
+        s.erase(at, suffix.size());
+    return s;
+}
+
+std::vector<const JournalRecord*> by_w(const std::vector<JournalRecord>& records) {
+    std::vector<const JournalRecord*> out;
+    for (const JournalRecord& r : records) out.push_back(&r);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const JournalRecord* a, const JournalRecord* b) { return a->w < b->w; });
+    return out;
+}
+
+const JournalRecord* best_record(const std::vector<JournalRecord>& records) {
+    const JournalRecord* best = nullptr;
+    for (const JournalRecord& r : records)
+        if (!std::isnan(r.J2) && (best == nullptr || r.J2 < best->J2)) best = &r;
+    return best;
+}
+
+std::vector<std::string> report_warnings(const std::vector<JournalRecord>& records) {
+    std::vector<std::string> out;
+    if (records.empty()) return out;
+    unbound_anion(records, out);
+    auto runs = runs_of(records);
+    for (const auto& run : runs) edge_minimum(run, out);
+    for (const auto& run : runs) not_unimodal(run, out);
+    failed_jobs(records, out);
+    shared_codes(records, out);
+    mixed_templates(records, out);
+    return out;
+}
+
+std::string report_text(const std::string& path, const std::vector<JournalRecord>& records) {
+    std::size_t reused = 0;
+    for (const JournalRecord& r : records) reused += r.reused ? 1 : 0;
+    std::size_t runs = runs_of(records).size();
+    std::string out = "Journal " + path + ": " + std::to_string(records.size()) + " evaluation" +
+                      (records.size() == 1 ? "" : "s") + " in " + std::to_string(runs) + " run" +
+                      (runs == 1 ? "" : "s") + ", " + std::to_string(reused) +
+                      " of them taken from earlier records\n\n";
+    char row[320];
+    std::snprintf(row, sizeof row, "%12s %12s %12s %10s %10s %14s %14s %14s  %-6s %-9s %5s\n",
+                  "w (Bohr^-1)", "J", "J^2", "HOMO(N)", "HOMO(N+1)", "E(N)", "E(N-1)", "E(N+1)",
+                  "reused", "program", "line");
+    out += row;
+    for (const JournalRecord* r : by_w(records)) {
+        std::snprintf(row, sizeof row,
+                      "%12.6f %12.8f %12.8f %10.5f %10.5f %14.6f %14.6f %14.6f  %-6s %-9s %5ld\n",
+                      r->w, r->J, r->J2, r->HOMO_N, r->HOMO_NP1, r->E_N, r->E_NM1, r->E_NP1,
+                      r->reused ? "yes" : "no", r->program.c_str(), r->line);
+        out += row;
+    }
+    out += "\n";
+    if (const JournalRecord* best = best_record(records)) {
+        std::snprintf(row, sizeof row,
+                      "Smallest J^2: %.10f at w = %.6f (J = %.10f; line %ld, %s, deck code %s)\n",
+                      best->J2, best->w, best->J, best->line, best->program.c_str(),
+                      best->k.c_str());
+        out += row;
+    } else {
+        out += "No evaluation to take a smallest J^2 from.\n";
+    }
+    std::vector<std::string> warnings = report_warnings(records);
+    if (warnings.empty()) {
+        out += "No warnings.\n";
+    } else {
+        out += "\nWarnings:\n";
+        for (const std::string& w : warnings) out += "  - " + w + "\n";
+    }
+    return out;
+}
+
+std::string report_csv(const std::vector<JournalRecord>& records) {
+    std::string out = "line,program,run,time,w,w_printed,k,J,J2,HOMO_N,HOMO_NP1,E_N,E_NM1,E_NP1,"
+                      "DEV1,DEV2,reused,jobs_failed\n";
+    for (const JournalRecord* r : by_w(records)) {
+        int failed = 0;
+        for (const JobRecord& job : r->jobs) failed += job.status != 0 ? 1 : 0;
+        out += std::to_string(r->line) + "," + csv_text(r->program) + "," + csv_text(r->run) + "," +
+               csv_text(r->time) + "," + g17(r->w) + "," + csv_text(r->w_printed) + "," +
+               csv_text(r->k) + "," + g17(r->J) + "," + g17(r->J2) + "," + g17(r->HOMO_N) + "," +
+               g17(r->HOMO_NP1) + "," + g17(r->E_N) + "," + g17(r->E_NM1) + "," + g17(r->E_NP1) +
+               "," + g17(r->DEV1) + "," + g17(r->DEV2) + "," + (r->reused ? "true" : "false") +
+               "," + std::to_string(failed) + "\n";
+    }
+    return out;
+}
+
+std::vector<scanplot::POINT> plot_points(const std::vector<JournalRecord>& records) {
+    std::vector<scanplot::POINT> pts;
+    std::vector<const JournalRecord*> all;
+    for (const JournalRecord& r : records) all.push_back(&r);
+    for (const JournalRecord* r : distinct_by_w(all))
+        if (!std::isnan(r->J2)) pts.push_back({r->w, r->J, r->J2});
+    return pts;
+}

@@ -1,0 +1,35 @@
+// What range-report makes of a journal: the table of evaluations, the best point, the warnings
+// that make a tuned w doubtful, a CSV and the points of the picture.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "journal.h"
+#include "scanplot.h"
+
+// The records in the order of the table: by w, then by their line in the journal.
+std::vector<const JournalRecord*> by_w(const std::vector<JournalRecord>& records);
+
+// The record of smallest J^2, the first in the journal of equal ones; null when none has a
+// number for J^2.
+const JournalRecord* best_record(const std::vector<JournalRecord>& records);
+
+// One line per doubt, in this order: an unbound anion, a smallest J^2 at an end of the range of
+// a run, a scan whose J^2 is not unimodal, a job that exited non-zero, two w that share one deck
+// code, records of more than one template.
+std::vector<std::string> report_warnings(const std::vector<JournalRecord>& records);
+
+// The whole report as printed: a heading, the table, the best point and the warnings.
+std::string report_text(const std::string& path, const std::vector<JournalRecord>& records);
+
+// One header line, then one row per evaluation in the order of the table; numbers with 17
+// significant digits.
+std::string report_csv(const std::vector<JournalRecord>& records);
+
+// The points of the picture: one per w, from the first record of that w.
+std::vector<scanplot::POINT> plot_points(const std::vector<JournalRecord>& records);
+
+// The template a record's decks were made from, as far as the N deck shows it: the deck with
+// its range-separation options taken out. Equal for the records of one template.
+std::string template_signature(const JournalRecord& r);
