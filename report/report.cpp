@@ -91,7 +91,7 @@ void edge_minimum(const std::vector<const JournalRecord*>& run, std::vector<std:
     for (const JournalRecord* r : pts)
         if (!std::isnan(r->J2) && (best == nullptr || r->J2 < best->J2)) best = r;
     if (best == nullptr) return;
-    const RunSettings& s = best->settings;
+    const RunArguments& s = best->settings;
     double lo = std::min(s.low, s.high), hi = std::max(s.low, s.high);
     const char* end = nullptr;
     if (best->program == "Rangewalk") {
@@ -294,8 +294,8 @@ std::string report_csv(const std::vector<JournalRecord>& records) {
     return out;
 }
 
-std::vector<scanplot::POINT> plot_points(const std::vector<JournalRecord>& records) {
-    std::vector<scanplot::POINT> pts;
+std::vector<scanplot::Point> plot_points(const std::vector<JournalRecord>& records) {
+    std::vector<scanplot::Point> pts;
     std::vector<const JournalRecord*> all;
     for (const JournalRecord& r : records) all.push_back(&r);
     for (const JournalRecord* r : distinct_by_w(all))

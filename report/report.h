@@ -28,7 +28,7 @@ std::string report_text(const std::string& path, const std::vector<JournalRecord
 std::string report_csv(const std::vector<JournalRecord>& records);
 
 // The points of the picture: one per w, from the first record of that w.
-std::vector<scanplot::POINT> plot_points(const std::vector<JournalRecord>& records);
+std::vector<scanplot::Point> plot_points(const std::vector<JournalRecord>& records);
 
 // The template a record's decks were made from, as far as the N deck shows it: the deck with
 // its range-separation options taken out. Equal for the records of one template.

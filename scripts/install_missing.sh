@@ -33,11 +33,13 @@ need_package() {
     range_missing+=("$@")
 }
 
-# What every build of the project needs.
+# What every build of the project needs: the journal's JSON library is header-only, and the
+# Windows cross build takes the same header.
 need_build_tools() {
     need_command cmake cmake
     need_command g++ g++
     need_command make make
+    need_file /usr/include/nlohmann/json.hpp nlohmann-json3-dev
 }
 
 # Installs what was added (each package once), or ends the script with a message naming it.

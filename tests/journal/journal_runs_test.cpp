@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,38 @@ TEST(JournalRuns, AJournalOfAnotherTemplateGivesNothing) {
     EXPECT_EQ(p.records().size(), 4u);
 }
 
+// The ip criterion writes and runs N and N-1 alone: its records hold two decks and two jobs,
+// are taken only by runs of the same criterion, and a three-deck journal gives it nothing.
+TEST(JournalRuns, TheIpCriterionTakesOnlyItsOwnRecords) {
+    Place plain;
+    Outcome computed = plain.run(WALK, {"0.1", "0.3", "0.1", "1"}, "RANGE_CRITERION=ip");
+    ASSERT_EQ(computed.status, 0);
+    Place p;
+    p.run(WALK, {"0.1", "0.3", "0.1", "1"}, J); // three-deck records
+    Outcome first = p.run(WALK, {"0.1", "0.3", "0.1", "1"}, J + " RANGE_CRITERION=ip");
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.out, computed.out);
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(first.jobs, (std::vector<std::string>{"N.gjf 01000", "N-1.gjf 01000", "N.gjf 02000",
+                                                     "N-1.gjf 02000"}));
+    Outcome again = p.run(WALK, {"0.1", "0.3", "0.1", "1"}, J + " RANGE_CRITERION=ip");
+    EXPECT_EQ(again.out, computed.out);
+    EXPECT_EQ(taken(again.err), 2);
+    EXPECT_EQ(again.err.find("line 1"), std::string::npos) << "never a three-deck record";
+    EXPECT_TRUE(again.jobs.empty());
+    std::vector<JournalRecord> rs = p.records();
+    ASSERT_EQ(rs.size(), 6u);
+    EXPECT_EQ(rs[2].criterion, "ip");
+    EXPECT_EQ(rs[2].decks.size(), 2u);
+    EXPECT_EQ(rs[2].jobs.size(), 2u);
+    EXPECT_TRUE(std::isnan(rs[2].E_NP1));
+    EXPECT_EQ(rs[0].criterion, "j2");
+    EXPECT_EQ(rs[0].decks[0], rs[2].decks[0]) << "the same N deck, yet another criterion";
+    Outcome three = p.run(WALK, {"0.1", "0.3", "0.1", "1"}, J);
+    EXPECT_EQ(taken(three.err), 2);
+    EXPECT_EQ(three.err.find("line 3"), std::string::npos) << "never an ip record";
+}
+
 // A journal that cannot be read ends the run before any deck is written or job run, and stays
 // as it was.
 TEST(JournalRuns, BadJournalsEndTheRunBeforeAnyEvaluation) {
@@ -356,10 +389,10 @@ TEST(JournalRuns, RefusedSettingsEndTheRunBeforeAnyEvaluation) {
         std::string err;
     };
     const Case cases[] = {
-        {"N.jsonl", 13, "Rangewalk: error: bad setting: RANGE_JOURNAL=N.jsonl" + cleanup},
-        {"n-1.journal", 13, "Rangewalk: error: bad setting: RANGE_JOURNAL=n-1.journal" + cleanup},
-        {"", 13, "Rangewalk: error: bad setting: RANGE_JOURNAL=: empty; name the journal file, or "
-                 "leave the variable unset\n"},
+        {"N.jsonl", 13, "Rangewalk: error: bad setting: RANGE_JOURNAL=\"N.jsonl\"" + cleanup},
+        {"n-1.journal", 13, "Rangewalk: error: bad setting: RANGE_JOURNAL=\"n-1.journal\"" + cleanup},
+        {"", 13, "Rangewalk: error: bad setting: RANGE_JOURNAL=\"\": empty; name the journal file, "
+                 "or leave the variable unset\n"},
         {"missing/j.jsonl", 3, "Rangewalk: fatal I/O error: open failure: missing/j.jsonl\n"},
     };
     for (const Case& c : cases) {

@@ -264,7 +264,7 @@ TEST(JournalFile, AppendAfterACutLineStartsALineOfItsOwn) {
     put_file("j.jsonl", a + "\n" + a.substr(0, 50));
     Journal j;
     testing::internal::CaptureStderr();
-    open_journal(j, "j.jsonl", "Rangefit", sample().settings);
+    open_journal(j, "j.jsonl", "Rangefit", "j2", sample().settings);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(j.records.size(), 1u);
     EXPECT_TRUE(j.cut_at_end);
@@ -326,7 +326,7 @@ TEST(JournalSetting, RefusedAndTakenValues) {
             EXPECT_EQ(*got, c.value);
         } else {
             expect_fatal([] { journal_setting(); }, ErrorKind::bad_setting,
-                         std::string("RANGE_JOURNAL=") + c.value + ": " + c.why);
+                         std::string("RANGE_JOURNAL=\"") + c.value + "\": " + c.why);
         }
     }
     Env e("RANGE_JOURNAL", nullptr);
@@ -343,19 +343,21 @@ TEST(JournalEvaluate, RecordsAndTakesEvaluationsInBothCommandForms) {
         Scratch f("journal");
         put_file("template.gjf", water);
         Journal j;
-        open_journal(j, "j.jsonl", "Rangefit", RunSettings{});
+        open_journal(j, "j.jsonl", "Rangefit", "j2", RunArguments{});
         std::string computed, taken, note;
         with_path_first(SUBSTITUTE_DIR, [&] {
             Env fail("G16SUB_FAIL", "exit");
             Env deck("G16SUB_FAIL_DECK", "N-1");
-            FUNC(ISYS, 0.3, &j);
+            RunSettings run, plain;
+            run.journal = &j;
+            FUNC(ISYS, 0.3, run);
             testing::internal::CaptureStdout();
-            FUNC(ISYS, 0.30001, nullptr); // what the same point prints when computed
+            FUNC(ISYS, 0.30001, plain); // what the same point prints when computed
             computed = testing::internal::GetCapturedStdout();
             fs::remove("N.gjf");
             testing::internal::CaptureStdout();
             testing::internal::CaptureStderr();
-            FUNC(ISYS, 0.30001, &j); // the same code, so the same decks
+            FUNC(ISYS, 0.30001, run); // the same code, so the same decks
             taken = testing::internal::GetCapturedStdout();
             note = testing::internal::GetCapturedStderr();
         });
