@@ -363,6 +363,9 @@ JournalFile read_journal(const std::string& path, const std::string& program, bo
 void open_journal(Journal& journal, const std::string& path, const std::string& program,
                   const std::string& criterion, const RunArguments& settings) {
     journal.path = path;
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    journal.file = ec ? path : absolute.string();
     journal.program = program;
     journal.criterion = criterion;
     journal.settings = settings;
@@ -419,7 +422,7 @@ void append_record(Journal& journal, JournalRecord record) {
     std::string bytes = journal.cut_at_end ? "\n" : "";
     bytes += record_line(record);
     bytes += '\n';
-    append_durably(journal.path, bytes);
+    append_durably(journal.file.empty() ? journal.path : journal.file, bytes);
     journal.cut_at_end = false;
     record.line = journal.next_line++;
     journal.records.push_back(std::move(record));

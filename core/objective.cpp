@@ -46,8 +46,6 @@ JPoint combine_ip(double HOMO_N, double E_N, double E_NM1) {
     return P;
 }
 
-namespace {
-
 JournalRecord evaluation_record(double w, const JPoint& P, DeckSet decks) {
     JournalRecord r;
     r.w = w;
@@ -66,6 +64,13 @@ JournalRecord evaluation_record(double w, const JPoint& P, DeckSet decks) {
     r.decks = std::move(decks);
     return r;
 }
+
+JPoint recorded_point(const JournalRecord& r, Criterion criterion) {
+    return criterion == Criterion::ip ? combine_ip(r.HOMO_N, r.E_N, r.E_NM1)
+                                      : combine(r.HOMO_N, r.HOMO_NP1, r.E_N, r.E_NM1, r.E_NP1);
+}
+
+namespace {
 
 // The jobs of one evaluation, one after the other or at once; outcomes when asked for.
 void run_point_jobs(std::int32_t ISYS, bool echo, int jobs, const RunSettings& run,
@@ -97,11 +102,7 @@ JPoint evaluate(std::int32_t ISYS, bool echo, double w, RunSettings& run) {
     if (const JournalRecord* known = find_evaluation(*run.journal, decks)) {
         announce_reuse(*run.journal, *known, w);
         skip_jobs(ISYS, echo, jobs);
-        // Combined afresh, in the same order, from the values read back bit for bit.
-        JPoint P = run.criterion == Criterion::ip
-                       ? combine_ip(known->HOMO_N, known->E_N, known->E_NM1)
-                       : combine(known->HOMO_N, known->HOMO_NP1, known->E_N, known->E_NM1,
-                                 known->E_NP1);
+        JPoint P = recorded_point(*known, run.criterion);
         JournalRecord r = evaluation_record(w, P, std::move(decks));
         r.reused = true;
         append_record(*run.journal, std::move(r));

@@ -5,8 +5,7 @@
 
 #include "charge.h"
 #include "criterion.h"
-
-struct Journal;
+#include "journal.h"
 
 // The values read and what is made of them. With the ip criterion HOMO_NP1 and E_NP1 are not
 // read (NaN) and dev2 is 0.
@@ -45,6 +44,13 @@ JPoint evaluate(std::int32_t ISYS, bool echo, double w, RunSettings& run);
 // The values from the listings in the working folder (N.out, N-1.out and, but for the ip
 // criterion, N+1.out), combined.
 JPoint read_listings(Criterion criterion);
+
+// The journal's record of an evaluation of w that gave P from these decks (not yet written).
+JournalRecord evaluation_record(double w, const JPoint& P, DeckSet decks);
+
+// The values of a recorded evaluation, combined afresh in the criterion's order of operations,
+// so that a point taken from the journal prints what its computation printed.
+JPoint recorded_point(const JournalRecord& r, Criterion criterion);
 
 // The result lines of each variant; w as passed, not as rounded for the decks.
 void print_func(double w, const JPoint& P);

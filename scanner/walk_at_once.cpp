@@ -1,8 +1,11 @@
 #include "walk_at_once.h"
 
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "jobs.h"
 #include "jobs_at_once.h"
 #include "textfile.h"
+#include "journal.h"
 #include "work_folders.h"
 
 namespace {
@@ -27,6 +31,21 @@ struct Point {
     std::size_t next_job = 0; // the next of jobs to start
     int running = 0;
     std::exception_ptr failure; // what ended its decks or a job's start, thrown in its turn
+    // With a journal:
+    DeckSet decks;                       // the decks' bytes
+    std::optional<JournalRecord> known;  // the record these decks were computed in: no job
+    bool as_earlier = false;             // the decks of a point still open before it: no job,
+                                         // its values taken once that one is recorded
+    std::vector<JobOutcome> outcomes;    // each job's status and time
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Which point a running job belongs to, which of its jobs it is, and since when it runs.
+struct Owner {
+    long k = 0;
+    std::size_t job = 0;
+    Clock::time_point start;
 };
 
 bool done(const Point& p) {
@@ -59,21 +78,45 @@ bool labels_present(Criterion criterion) {
 }
 
 // The point's lines, as CALCJ prints them one point after the other: its "Running:" lines
-// when verbose, then what reading its listings prints, then its result lines.
-void print_point(const Point& p, std::int32_t IVERB, Criterion criterion) {
+// when verbose, then what reading its listings prints, then its result lines. With a journal,
+// its record is appended first; a point whose decks were computed before prints the same lines
+// from the record, after one line on the error output.
+void print_point(Point& p, std::int32_t IVERB, RunSettings& run) {
     if (p.failure) std::rethrow_exception(p.failure);
+    JPoint P;
+    if (run.journal != nullptr && (p.known || p.as_earlier)) {
+        // An earlier point of the same decks has been printed, and so recorded, before this one.
+        const JournalRecord* from = p.known ? &*p.known : find_evaluation(*run.journal, p.decks);
+        if (from == nullptr)
+            throw std::logic_error("the earlier point of the same decks is not recorded");
+        announce_reuse(*run.journal, *from, p.w);
+        if (IVERB == 1) {
+            for (const Job& job : p.jobs) write_list({"Running: ", job.command});
+        }
+        P = recorded_point(*from, run.criterion);
+        JournalRecord r = evaluation_record(p.w, P, std::move(p.decks));
+        r.reused = true;
+        append_record(*run.journal, std::move(r));
+        print_calcj(IVERB, p.w, P);
+        return;
+    }
     if (IVERB == 1) {
         for (const Job& job : p.jobs) write_list({"Running: ", job.command});
     }
-    JPoint P;
     {
         // Read in the folder, so that every message names a listing as one point after the
         // other names it.
         InFolder in(p.folder);
         // One point after the other, nothing runs while the reader waits for Enter over a
         // missing label, and the run ends after it: the later points' jobs stop first.
-        if (!labels_present(criterion)) stop_all_jobs();
-        P = read_listings(criterion);
+        if (!labels_present(run.criterion)) stop_all_jobs();
+        P = read_listings(run.criterion);
+    }
+    if (run.journal != nullptr) {
+        JournalRecord r = evaluation_record(p.w, P, std::move(p.decks));
+        for (std::size_t job = 0; job < p.jobs.size(); ++job)
+            r.jobs.push_back({p.jobs[job].command, p.outcomes[job].status, p.outcomes[job].seconds});
+        append_record(*run.journal, std::move(r));
     }
     print_calcj(IVERB, p.w, P);
 }
@@ -82,7 +125,7 @@ struct Walk {
     std::int32_t ISYS;
     RunSettings& run;
     std::deque<Point> open;            // begun and not yet printed, in grid order
-    std::map<long, long> owner;        // job id -> its point's k
+    std::map<long, Owner> owner;       // job id -> its point and job
     long begun = 0;
     std::vector<bool> made;            // made[k - 1]: point k's work folder is ours to remove
     bool stop_beginning = false;       // a point has failed: one after the other never gets further
@@ -91,7 +134,8 @@ struct Walk {
 
     // Starts the point's next job; a failure before it starts ends the point.
     void start_next(Point& p) {
-        const Job& job = p.jobs[p.next_job++];
+        std::size_t index = p.next_job++;
+        const Job& job = p.jobs[index];
         try {
             remove_stale(listing_path(job));
         } catch (const FatalError&) {
@@ -105,9 +149,12 @@ struct Walk {
         flush_console();
         // A job that cannot be started counts as one that wrote no listing.
         long id = start_job(job.command, job.folder);
-        if (id < 0) return;
+        if (id < 0) {
+            if (index < p.outcomes.size()) p.outcomes[index] = {-1, 0.0};
+            return;
+        }
         ++p.running;
-        owner[id] = p.k;
+        owner[id] = {p.k, index, Clock::now()};
     }
 
     // Writes the next point's decks into its new work folder.
@@ -128,11 +175,29 @@ struct Walk {
             MAKEGJF(w, run.charge, jobs, p.folder);
             p.jobs = point_jobs(ISYS, p.folder);
             p.jobs.resize(static_cast<std::size_t>(jobs));
+            if (run.journal != nullptr) take_from_journal(p, jobs);
         } catch (const FatalError&) {
             p.failure = std::current_exception();
             stop_beginning = true;
         }
         open.push_back(p);
+    }
+
+    // Decks -> journal: a point whose decks were computed before, or are being computed for an
+    // earlier point of this walk, starts no job.
+    void take_from_journal(Point& p, int jobs) {
+        {
+            InFolder in(p.folder);
+            p.decks = read_decks(jobs);
+        }
+        p.outcomes.assign(p.jobs.size(), JobOutcome{});
+        if (const JournalRecord* r = find_evaluation(*run.journal, p.decks)) {
+            p.known = *r;
+        } else {
+            for (const Point& q : open)
+                if (!q.failure && q.decks == p.decks) p.as_earlier = true;
+        }
+        if (p.known || p.as_earlier) p.next_job = p.jobs.size();
     }
 
     // Starts jobs while there is room, the earliest points' first, beginning new points when
@@ -184,7 +249,7 @@ void walk_at_once(std::int32_t ISYS, std::int32_t IVERB, double WLOW, double WST
         while (printed < points) {
             walk.fill(WNOW, WSTEP, points);
             while (!walk.open.empty() && done(walk.open.front())) {
-                print_point(walk.open.front(), IVERB, run.criterion);
+                print_point(walk.open.front(), IVERB, run);
                 walk.open.pop_front();
                 ++printed;
             }
@@ -199,7 +264,12 @@ void walk_at_once(std::int32_t ISYS, std::int32_t IVERB, double WLOW, double WST
             }
             auto it = walk.owner.find(id);
             if (it == walk.owner.end()) continue;
-            --walk.point(it->second).running;
+            Point& p = walk.point(it->second.k);
+            --p.running;
+            if (it->second.job < p.outcomes.size()) {
+                std::chrono::duration<double> took = Clock::now() - it->second.start;
+                p.outcomes[it->second.job] = {status, took.count()};
+            }
             walk.owner.erase(it);
         }
     } catch (...) {

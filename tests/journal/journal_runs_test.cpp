@@ -310,6 +310,72 @@ TEST(JournalRuns, TheIpCriterionTakesOnlyItsOwnRecords) {
     EXPECT_EQ(three.err.find("line 3"), std::string::npos) << "never an ip record";
 }
 
+std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Jobs at once (RANGE_JOBS): the tuning's jobs of a point run together and the scan's points
+// each in a work folder of their own; points taken from the journal run no job there either,
+// and a resumed run prints the transcript of an uninterrupted one.
+TEST(JournalRuns, JobsAtOnceRecordAndTakePointsToo) {
+    Place p;
+    Outcome broken = p.run(WALK, {}, J + " RANGE_JOBS=4 G16SUB_FAIL=nolisting G16SUB_FAIL_DECK=N+1 G16SUB_FAIL_CODE=05000");
+    EXPECT_EQ(broken.status, 2);
+    std::vector<JournalRecord> before = p.records();
+    ASSERT_EQ(before.size(), 9u) << "the points before the failing one, in grid order";
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(before[i].k, field_i(static_cast<long long>(500 * (i + 1)), 5, 5));
+        EXPECT_EQ(before[i].jobs.size(), 3u);
+        for (const JobRecord& job : before[i].jobs) EXPECT_EQ(job.status, 0) << job.command;
+    }
+    Outcome again = p.run(WALK, {}, J + " RANGE_JOBS=4");
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, golden("rangewalk_noargs"));
+    EXPECT_EQ(taken(again.err), 9);
+    std::vector<std::string> codes;
+    for (int k = 5000; k <= 9500; k += 500) {
+        char c[8];
+        std::snprintf(c, sizeof c, "%05d", k);
+        codes.push_back(c);
+    }
+    EXPECT_EQ(sorted(again.jobs), sorted(jobs_for(codes)));
+    EXPECT_EQ(p.records().size(), 9u + 19);
+
+    // The tuner's jobs at once, resumed from the scan's journal: nothing in common but the
+    // decks of points both evaluate.
+    Outcome fit = p.run(FIT, {}, J + " RANGE_JOBS=3");
+    EXPECT_EQ(fit.out, golden("rangefit_noargs"));
+    EXPECT_EQ(taken(fit.err), 1); // its own repeat
+    EXPECT_EQ(fit.jobs.size(), 13u * 3);
+    Outcome refit = p.run(FIT, {}, J + " RANGE_JOBS=3");
+    EXPECT_EQ(refit.out, golden("rangefit_noargs"));
+    EXPECT_EQ(taken(refit.err), 14);
+    EXPECT_TRUE(refit.jobs.empty());
+}
+
+// Points of one scan whose decks are the same (w closer than the decks' 0.0001 steps) cost
+// their jobs once, also when they are in flight together.
+TEST(JournalRuns, RepeatsInsideAScanAtOnceRunTheirJobsOnce) {
+    Place plain;
+    Outcome computed = plain.run(WALK, {"0.1", "0.100045", "0.00002", "1"});
+    ASSERT_EQ(computed.jobs.size(), 9u);
+    for (const char* jobs : {"RANGE_JOBS=1", "RANGE_JOBS=9"}) {
+        SCOPED_TRACE(jobs);
+        Place p;
+        Outcome o = p.run(WALK, {"0.1", "0.100045", "0.00002", "1"}, J + " " + jobs);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out, computed.out);
+        EXPECT_EQ(taken(o.err), 2);
+        EXPECT_EQ(sorted(o.jobs), sorted(jobs_for({"01000"})));
+        std::vector<JournalRecord> rs = p.records();
+        ASSERT_EQ(rs.size(), 3u);
+        EXPECT_FALSE(rs[0].reused);
+        EXPECT_TRUE(rs[1].reused);
+        EXPECT_TRUE(rs[2].reused);
+    }
+}
+
 // A journal that cannot be read ends the run before any deck is written or job run, and stays
 // as it was.
 TEST(JournalRuns, BadJournalsEndTheRunBeforeAnyEvaluation) {
