@@ -105,6 +105,12 @@ else
     fail "share/doc/rangefit lacks the README or an example: $(ls -A "$doc" 2>/dev/null | tr '\n' ' ')"
 fi
 
+# Each example's script that can be run in the sources can be run where it was installed.
+not_executable=$(cd "$source/examples" && find . -type f -perm -u+x | while read -r f; do
+    [ -x "$doc/examples/$f" ] || echo "$f"; done)
+if [ -z "$not_executable" ]; then pass "the examples' scripts are executable"
+else fail "examples installed without their execute bit: $not_executable"; fi
+
 # ---- a scan from there -----------------------------------------------------------------------
 
 # Only the installed tree on PATH before the system's own folders: no build folder.
