@@ -22,11 +22,14 @@ g16_srun=${G16_SRUN:-g16-srun}
 
 export LC_ALL=C
 folders=("${RANGE_BATCH_MOLECULES:-$PWD}"/*/template.gjf)
-deck=${folders[${SLURM_ARRAY_TASK_ID:?run me as a job array}]}
+deck=${folders[${SLURM_ARRAY_TASK_ID:?run me as a job array}]:-}
+[ -f "$deck" ] || { echo "tune.sbatch: no molecule folder for array task $SLURM_ARRAY_TASK_ID" >&2; exit 1; }
 cd "$(dirname "$deck")"
 
 # g16 is g16-srun for this task only; g16-srun runs the next g16 on PATH, the real one.
 wrap=$(mktemp -d "${TMPDIR:-/tmp}/rangefit-g16.XXXXXX")
+# Removed at the end, also when a time limit or scancel ends the task (bash runs the EXIT
+# trap on SIGTERM).
 trap 'rm -rf "$wrap"' EXIT
 ln -s "$(command -v "$g16_srun")" "$wrap/g16"
 export PATH=$wrap:$PATH

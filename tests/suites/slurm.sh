@@ -300,21 +300,26 @@ batch_table() { # the table the collector must write, from the expected columns 
     printf '%s,"%s"\n' "$row" "${warnings//\"/\"\"}"
   done
 }
-submit_batch() { # what: submits the recipe, waits for its table job; its id in $collect
+submit_batch() { # what [seconds a job]: submits the recipe; the job ids in $array and $collect
   local out
-  out=$(cd "$batch" && PATH="$unix:$src/tools/slurm:$unix/substitutes:$PATH" \
-        G16_SUBSTITUTE_DELAY=0.2 G16_SUBSTITUTE_LOG="$scratch/batch.log" ./submit.sh)
+  out=$(cd "$batch" && PATH="$unix:$src/tools/slurm:$unix/substitutes:$PATH" TMPDIR="$scratch/tmp" \
+        G16_SUBSTITUTE_DELAY=${2:-0.2} G16_SUBSTITUTE_LOG="$scratch/batch.log" ./submit.sh)
+  array=$(printf '%s\n' "$out" | sed -n 's/.* in job array \([0-9]*\);.*/\1/p')
   collect=$(printf '%s\n' "$out" | sed -n 's/.* from job \([0-9]*\)$/\1/p')
-  [ -n "$collect" ] || { fail "$1: submit.sh said: $out"; return 1; }
+  [ -n "$array" ] && [ -n "$collect" ] || { fail "$1: submit.sh said: $out"; return 1; }
+}
+run_batch() { # what: submits the recipe and waits for its table job
+  submit_batch "$1" || return 1
   cluster_wait_for 120 job_ended "$collect" || fail "$1: the table job $collect is still $(job_state "$collect")"
 }
+mkdir "$scratch/tmp"
 if [ -n "$have_report" ]; then
   t=$SECONDS
   batch=$scratch/runs/batch
   cp -r "$src/examples/batch" "$batch"
   rm -f "$batch"/molecules/*/{journal.jsonl,rangefit.log,report.csv} "$batch"/molecules/results.csv
   echo "0.1 0.5" > "$batch/molecules/so2/rangefit.args"
-  if submit_batch "batch"; then
+  if run_batch "batch"; then
     [ "$(job_state "$collect")" = COMPLETED ] || fail "batch: the table job is $(job_state "$collect")"
     cmp -s "$batch/molecules/results.csv" <(batch_table) ||
       fail "batch: results.csv differs: $(diff <(batch_table) "$batch/molecules/results.csv" | head -8)"
@@ -331,7 +336,7 @@ if [ -n "$have_report" ]; then
     # w, J^2 and evaluations (those of the latest run), the warnings of the longer journals.
     t=$SECONDS
     : > "$scratch/batch.log"
-    if submit_batch "batch resumed"; then
+    if run_batch "batch resumed"; then
       cmp -s "$batch/molecules/results.csv" <(batch_table) ||
         fail "batch resumed: results.csv differs: $(diff <(batch_table) "$batch/molecules/results.csv" | head -8)"
       [ ! -s "$scratch/batch.log" ] || fail "batch resumed: $(grep -c '^start' "$scratch/batch.log") jobs ran"
@@ -344,12 +349,37 @@ if [ -n "$have_report" ]; then
     t=$SECONDS
     mkdir "$batch/molecules/broken"
     printf '%s\n' '# LC-wPBE/6-31G(d)' '' 'no charge line' '' 'He 0.0 0.0 0.0' '' > "$batch/molecules/broken/template.gjf"
-    if submit_batch "batch with a failing molecule"; then
+    if run_batch "batch with a failing molecule"; then
       [ "$(job_state "$collect")" = CANCELLED ] ||
         fail "batch with a failing molecule: the table job is $(job_state "$collect"), not CANCELLED"
       cmp -s "$batch/molecules/results.csv" "$scratch/results.before" || fail "batch with a failing molecule: results.csv changed"
     fi
     echo "$me: the batch recipe with a failing molecule in $((SECONDS - t)) s"
+
+    # Fresh molecules, cancelled with scancel once each has an evaluation in its journal: no
+    # process and no g16 link folder left, every journal whole, the table job cancelled.
+    t=$SECONDS
+    rm -rf "$batch/molecules/broken" "$batch"/molecules/*/{journal.jsonl,rangefit.log,report.csv}
+    : > "$scratch/batch.log"
+    journals_begun() {
+      local m
+      for m in co so2 water; do [ -s "$batch/molecules/$m/journal.jsonl" ] || return 1; done
+    }
+    if submit_batch "batch cancelled" 1; then
+      cluster_wait_for 60 journals_begun || fail "batch cancelled: not every journal has begun"
+      scancel "$array"
+      cluster_wait_for 60 job_ended "$collect" || fail "batch cancelled: the table job is $(job_state "$collect")"
+      [ "$(job_state "$collect")" = CANCELLED ] || fail "batch cancelled: the table job is $(job_state "$collect")"
+      no_leftovers "the cancelled batch"
+      [ -z "$(ls -A "$scratch/tmp")" ] || fail "batch cancelled: left in TMPDIR: $(ls -A "$scratch/tmp")"
+      for m in co so2 water; do
+        "$unix/range-report" "$batch/molecules/$m/journal.jsonl" > "$scratch/report.txt" 2>&1 ||
+          fail "batch cancelled: $m: range-report: $(head -n 3 "$scratch/report.txt")"
+        grep -q "^Journal .*: [0-9]* evaluations* in 1 run" "$scratch/report.txt" ||
+          fail "batch cancelled: $m: $(head -n 3 "$scratch/report.txt")"
+      done
+    fi
+    echo "$me: the batch recipe cancelled mid-run in $((SECONDS - t)) s"
   fi
 else
   echo "$me: SKIPPED the batch recipe: no range-report in this tree"
