@@ -2,11 +2,15 @@
 # The cluster path on a real SLURM: a single-node cluster of its own (tests/slurm/cluster.sh),
 # and in it
 #  - g16-srun's own checks (tests/slurm/g16_srun_checks.sh);
-#  - whole runs of both programs with g16-srun as g16 around the substitute, compared with the
-#    golden transcripts (the default command forms) and with the same run without SLURM (the
-#    Unix forms);
-#  - a job that fails mid-scan: the transcript and status of the run without SLURM;
-#  - a batch job cancelled with scancel mid-run: no process of it left behind.
+#  - whole runs of both programs with g16-srun as g16 around the substitute, one job at a time
+#    and with RANGE_JOBS (a tuning with 3, the 19-point scan with 57), compared with the golden
+#    transcripts (the default command forms) or the same run without SLURM (the Unix forms),
+#    the jobs overlapping by the substitute's log;
+#  - jobs that fail: a failing point, serially and while later points' jobs run: the
+#    transcript, status, files and journal of the run without SLURM, no job left running;
+#  - batch jobs cancelled with scancel mid-run: no process left behind, the journal whole;
+#  - the batch recipe of examples/batch over its three molecules: the table, a second
+#    submission resumed from the journals, a failing molecule, a cancelled array.
 # Installs slurm-wlm and munge when missing (as root). Skips, saying so, when not root, or when
 # SLURM cannot start on this machine (RANGE_SLURM_REQUIRED=1 makes that a failure instead).
 # Builds in build-slurm (default command forms) and build-slurm-unix (-DRANGE_UNIX_COMMANDS=ON).
@@ -34,18 +38,12 @@ install_missing slurm.sh
 while read -r v; do unset "$v"; done < <(compgen -e | grep '^SLURM_' || true)
 
 jobs=$(nproc 2>/dev/null || echo 2)
-targets=(Rangefit Rangewalk g16_substitute del_substitute)
+targets=(Rangefit Rangewalk range-report g16_substitute del_substitute)
 cmake -S . -B build-slurm -DRANGE_TESTS=OFF -DRANGE_BENCH=OFF -DRANGE_WERROR=ON > /dev/null
 cmake --build build-slurm -j "$jobs" --target "${targets[@]}" > /dev/null
 cmake -S . -B build-slurm-unix -DRANGE_UNIX_COMMANDS=ON -DRANGE_TESTS=OFF -DRANGE_BENCH=OFF \
   -DRANGE_WERROR=ON > /dev/null
 cmake --build build-slurm-unix -j "$jobs" --target "${targets[@]}" > /dev/null
-# range-report and the journal, where this tree has them.
-have_report=
-if cmake --build build-slurm-unix --target help | grep range-report > /dev/null; then
-  have_report=1
-  cmake --build build-slurm-unix -j "$jobs" --target range-report > /dev/null
-fi
 win=$src/build-slurm
 unix=$src/build-slurm-unix
 golden=$src/tests/e2e/golden
@@ -229,13 +227,11 @@ no_leftovers "the failing scan with jobs at once"
 [ "$(grep -c '^end' "$scratch/walk_jobs57_fails.log")" -eq 12 ] ||
   fail "walk_jobs57_fails: $(grep -c '^end' "$scratch/walk_jobs57_fails.log") jobs ended, not the first four points' 12"
 [ $((SECONDS - t)) -lt 50 ] || fail "walk_jobs57_fails: the later jobs were waited for"
-if [ -n "$have_report" ]; then
-  # The journal holds the three points before the failing one, whole.
-  "$unix/range-report" "$scratch/runs/walk_jobs57_fails/journal.jsonl" > "$scratch/fails.report" 2>&1 ||
-    fail "walk_jobs57_fails: range-report: $(cat "$scratch/fails.report")"
-  head -n 1 "$scratch/fails.report" | grep -q ": 3 evaluations in 1 run" ||
-    fail "walk_jobs57_fails: the journal: $(head -n 3 "$scratch/fails.report")"
-fi
+# The journal holds the three points before the failing one, whole.
+"$unix/range-report" "$scratch/runs/walk_jobs57_fails/journal.jsonl" > "$scratch/fails.report" 2>&1 ||
+  fail "walk_jobs57_fails: range-report: $(cat "$scratch/fails.report")"
+head -n 1 "$scratch/fails.report" | grep -q ": 3 evaluations in 1 run" ||
+  fail "walk_jobs57_fails: the journal: $(head -n 3 "$scratch/fails.report")"
 echo "$me: a failing point with RANGE_JOBS=57, the later jobs stopped, in $((SECONDS - t)) s"
 
 # A batch job cancelled mid-run, in its second evaluation: nothing of it keeps running.
@@ -257,14 +253,12 @@ scancel "$id"
 cluster_wait_for 60 job_ended "$id" || fail "cancelled: job $id still $(job_state "$id")"
 no_leftovers "the cancelled job"
 [ "$(job_state "$id")" = CANCELLED ] || fail "cancelled: job $id is $(job_state "$id")"
-if [ -n "$have_report" ]; then
-  # The journal holds the first evaluation, whole, and nothing of the cut second one.
-  "$unix/range-report" "$d/journal.jsonl" > "$scratch/cancelled.report" 2>&1 ||
-    fail "cancelled: range-report: $(cat "$scratch/cancelled.report")"
-  head -n 1 "$scratch/cancelled.report" | grep -q ": 1 evaluation in 1 run" ||
-    fail "cancelled: the journal: $(head -n 3 "$scratch/cancelled.report")"
-  [ "$(wc -l < "$d/journal.jsonl")" -eq 1 ] || fail "cancelled: the journal has $(wc -l < "$d/journal.jsonl") lines"
-fi
+# The journal holds the first evaluation, whole, and nothing of the cut second one.
+"$unix/range-report" "$d/journal.jsonl" > "$scratch/cancelled.report" 2>&1 ||
+  fail "cancelled: range-report: $(cat "$scratch/cancelled.report")"
+head -n 1 "$scratch/cancelled.report" | grep -q ": 1 evaluation in 1 run" ||
+  fail "cancelled: the journal: $(head -n 3 "$scratch/cancelled.report")"
+[ "$(wc -l < "$d/journal.jsonl")" -eq 1 ] || fail "cancelled: the journal has $(wc -l < "$d/journal.jsonl") lines"
 echo "$me: a cancelled batch tuning in $((SECONDS - t)) s"
 
 # A batch scan with its 57 jobs at once, cancelled while they run: no process of it is left.
@@ -313,76 +307,72 @@ run_batch() { # what: submits the recipe and waits for its table job
   cluster_wait_for 120 job_ended "$collect" || fail "$1: the table job $collect is still $(job_state "$collect")"
 }
 mkdir "$scratch/tmp"
-if [ -n "$have_report" ]; then
+t=$SECONDS
+batch=$scratch/runs/batch
+cp -r "$src/examples/batch" "$batch"
+rm -f "$batch"/molecules/*/{journal.jsonl,rangefit.log,report.csv} "$batch"/molecules/results.csv
+echo "0.1 0.5" > "$batch/molecules/so2/rangefit.args"
+if run_batch "batch"; then
+  [ "$(job_state "$collect")" = COMPLETED ] || fail "batch: the table job is $(job_state "$collect")"
+  cmp -s "$batch/molecules/results.csv" <(batch_table) ||
+    fail "batch: results.csv differs: $(diff <(batch_table) "$batch/molecules/results.csv" | head -8)"
+  for m in co so2 water; do
+    left=$(cd "$batch/molecules/$m" && ls -A | grep -v -x -e template.gjf -e journal.jsonl \
+           -e rangefit.log -e report.csv -e rangefit.args | tr '\n' ' ' || true)
+    [ -z "$left" ] || fail "batch: $m: left behind: $left"
+  done
+  n=$(most_at_once "$scratch/batch.log")
+  [ "$n" -gt 3 ] || fail "batch: at most $n jobs at once: the molecules did not run at the same time"
+  echo "$me: the batch recipe over three molecules (up to $n jobs at once) in $((SECONDS - t)) s"
+
+  # Submitted again: every tuning resumes from its journal and runs no job; the same final
+  # w, J^2 and evaluations (those of the latest run), the warnings of the longer journals.
   t=$SECONDS
-  batch=$scratch/runs/batch
-  cp -r "$src/examples/batch" "$batch"
-  rm -f "$batch"/molecules/*/{journal.jsonl,rangefit.log,report.csv} "$batch"/molecules/results.csv
-  echo "0.1 0.5" > "$batch/molecules/so2/rangefit.args"
-  if run_batch "batch"; then
-    [ "$(job_state "$collect")" = COMPLETED ] || fail "batch: the table job is $(job_state "$collect")"
+  : > "$scratch/batch.log"
+  if run_batch "batch resumed"; then
     cmp -s "$batch/molecules/results.csv" <(batch_table) ||
-      fail "batch: results.csv differs: $(diff <(batch_table) "$batch/molecules/results.csv" | head -8)"
-    for m in co so2 water; do
-      left=$(cd "$batch/molecules/$m" && ls -A | grep -v -x -e template.gjf -e journal.jsonl \
-             -e rangefit.log -e report.csv -e rangefit.args | tr '\n' ' ' || true)
-      [ -z "$left" ] || fail "batch: $m: left behind: $left"
-    done
-    n=$(most_at_once "$scratch/batch.log")
-    [ "$n" -gt 3 ] || fail "batch: at most $n jobs at once: the molecules did not run at the same time"
-    echo "$me: the batch recipe over three molecules (up to $n jobs at once) in $((SECONDS - t)) s"
-
-    # Submitted again: every tuning resumes from its journal and runs no job; the same final
-    # w, J^2 and evaluations (those of the latest run), the warnings of the longer journals.
-    t=$SECONDS
-    : > "$scratch/batch.log"
-    if run_batch "batch resumed"; then
-      cmp -s "$batch/molecules/results.csv" <(batch_table) ||
-        fail "batch resumed: results.csv differs: $(diff <(batch_table) "$batch/molecules/results.csv" | head -8)"
-      [ ! -s "$scratch/batch.log" ] || fail "batch resumed: $(grep -c '^start' "$scratch/batch.log") jobs ran"
-    fi
-    cp "$batch/molecules/results.csv" "$scratch/results.before"
-    echo "$me: the batch recipe again, resumed from the journals, in $((SECONDS - t)) s"
-
-    # A molecule whose tuning fails (a template without a charge line): the table job is
-    # cancelled, not left waiting, and the table stays as it was.
-    t=$SECONDS
-    mkdir "$batch/molecules/broken"
-    printf '%s\n' '# LC-wPBE/6-31G(d)' '' 'no charge line' '' 'He 0.0 0.0 0.0' '' > "$batch/molecules/broken/template.gjf"
-    if run_batch "batch with a failing molecule"; then
-      [ "$(job_state "$collect")" = CANCELLED ] ||
-        fail "batch with a failing molecule: the table job is $(job_state "$collect"), not CANCELLED"
-      cmp -s "$batch/molecules/results.csv" "$scratch/results.before" || fail "batch with a failing molecule: results.csv changed"
-    fi
-    echo "$me: the batch recipe with a failing molecule in $((SECONDS - t)) s"
-
-    # Fresh molecules, cancelled with scancel once each has an evaluation in its journal: no
-    # process and no g16 link folder left, every journal whole, the table job cancelled.
-    t=$SECONDS
-    rm -rf "$batch/molecules/broken" "$batch"/molecules/*/{journal.jsonl,rangefit.log,report.csv}
-    : > "$scratch/batch.log"
-    journals_begun() {
-      local m
-      for m in co so2 water; do [ -s "$batch/molecules/$m/journal.jsonl" ] || return 1; done
-    }
-    if submit_batch "batch cancelled" 1; then
-      cluster_wait_for 60 journals_begun || fail "batch cancelled: not every journal has begun"
-      scancel "$array"
-      cluster_wait_for 60 job_ended "$collect" || fail "batch cancelled: the table job is $(job_state "$collect")"
-      [ "$(job_state "$collect")" = CANCELLED ] || fail "batch cancelled: the table job is $(job_state "$collect")"
-      no_leftovers "the cancelled batch"
-      [ -z "$(ls -A "$scratch/tmp")" ] || fail "batch cancelled: left in TMPDIR: $(ls -A "$scratch/tmp")"
-      for m in co so2 water; do
-        "$unix/range-report" "$batch/molecules/$m/journal.jsonl" > "$scratch/report.txt" 2>&1 ||
-          fail "batch cancelled: $m: range-report: $(head -n 3 "$scratch/report.txt")"
-        grep -q "^Journal .*: [0-9]* evaluations* in 1 run" "$scratch/report.txt" ||
-          fail "batch cancelled: $m: $(head -n 3 "$scratch/report.txt")"
-      done
-    fi
-    echo "$me: the batch recipe cancelled mid-run in $((SECONDS - t)) s"
+      fail "batch resumed: results.csv differs: $(diff <(batch_table) "$batch/molecules/results.csv" | head -8)"
+    [ ! -s "$scratch/batch.log" ] || fail "batch resumed: $(grep -c '^start' "$scratch/batch.log") jobs ran"
   fi
-else
-  echo "$me: SKIPPED the batch recipe: no range-report in this tree"
+  cp "$batch/molecules/results.csv" "$scratch/results.before"
+  echo "$me: the batch recipe again, resumed from the journals, in $((SECONDS - t)) s"
+
+  # A molecule whose tuning fails (a template without a charge line): the table job is
+  # cancelled, not left waiting, and the table stays as it was.
+  t=$SECONDS
+  mkdir "$batch/molecules/broken"
+  printf '%s\n' '# LC-wPBE/6-31G(d)' '' 'no charge line' '' 'He 0.0 0.0 0.0' '' > "$batch/molecules/broken/template.gjf"
+  if run_batch "batch with a failing molecule"; then
+    [ "$(job_state "$collect")" = CANCELLED ] ||
+      fail "batch with a failing molecule: the table job is $(job_state "$collect"), not CANCELLED"
+    cmp -s "$batch/molecules/results.csv" "$scratch/results.before" || fail "batch with a failing molecule: results.csv changed"
+  fi
+  echo "$me: the batch recipe with a failing molecule in $((SECONDS - t)) s"
+
+  # Fresh molecules, cancelled with scancel once each has an evaluation in its journal: no
+  # process and no g16 link folder left, every journal whole, the table job cancelled.
+  t=$SECONDS
+  rm -rf "$batch/molecules/broken" "$batch"/molecules/*/{journal.jsonl,rangefit.log,report.csv}
+  : > "$scratch/batch.log"
+  journals_begun() {
+    local m
+    for m in co so2 water; do [ -s "$batch/molecules/$m/journal.jsonl" ] || return 1; done
+  }
+  if submit_batch "batch cancelled" 1; then
+    cluster_wait_for 60 journals_begun || fail "batch cancelled: not every journal has begun"
+    scancel "$array"
+    cluster_wait_for 60 job_ended "$collect" || fail "batch cancelled: the table job is $(job_state "$collect")"
+    [ "$(job_state "$collect")" = CANCELLED ] || fail "batch cancelled: the table job is $(job_state "$collect")"
+    no_leftovers "the cancelled batch"
+    [ -z "$(ls -A "$scratch/tmp")" ] || fail "batch cancelled: left in TMPDIR: $(ls -A "$scratch/tmp")"
+    for m in co so2 water; do
+      "$unix/range-report" "$batch/molecules/$m/journal.jsonl" > "$scratch/report.txt" 2>&1 ||
+        fail "batch cancelled: $m: range-report: $(head -n 3 "$scratch/report.txt")"
+      grep -q "^Journal .*: [0-9]* evaluations* in 1 run" "$scratch/report.txt" ||
+        fail "batch cancelled: $m: $(head -n 3 "$scratch/report.txt")"
+    done
+  fi
+  echo "$me: the batch recipe cancelled mid-run in $((SECONDS - t)) s"
 fi
 
 if [ $fails -ne 0 ]; then
