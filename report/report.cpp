@@ -17,7 +17,8 @@ std::string printf_text(const char* fmt, double v) {
 }
 
 std::string w6(double w) { return printf_text("%.6f", w); }
-std::string g17(double v) { return printf_text("%.17g", v); }
+// A number of the CSV: 17 significant digits, or nothing where no value was read.
+std::string g17(double v) { return std::isnan(v) ? std::string() : printf_text("%.17g", v); }
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -166,6 +167,27 @@ void shared_codes(const std::vector<JournalRecord>& records, std::vector<std::st
     }
 }
 
+void mixed_criteria(const std::vector<JournalRecord>& records, std::vector<std::string>& out) {
+    std::vector<std::string> names;
+    std::vector<std::vector<long>> lines;
+    for (const JournalRecord& r : records) {
+        auto it = std::find(names.begin(), names.end(), r.criterion);
+        if (it == names.end()) {
+            names.push_back(r.criterion);
+            lines.emplace_back();
+            it = names.end() - 1;
+        }
+        lines[static_cast<std::size_t>(it - names.begin())].push_back(r.line);
+    }
+    if (names.size() < 2) return;
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        parts.push_back(names[i] + ": lines " + line_ranges(lines[i]));
+    out.push_back("the journal holds records of " + std::to_string(names.size()) + " criteria (" +
+                  list_of(parts) + "): their J^2 are not comparable, and the smallest is taken "
+                  "over all");
+}
+
 void mixed_templates(const std::vector<JournalRecord>& records, std::vector<std::string>& out) {
     std::vector<std::string> signatures;
     std::vector<std::vector<long>> lines;
@@ -235,6 +257,7 @@ std::vector<std::string> report_warnings(const std::vector<JournalRecord>& recor
     failed_jobs(records, out);
     shared_codes(records, out);
     mixed_templates(records, out);
+    mixed_criteria(records, out);
     return out;
 }
 
@@ -252,10 +275,13 @@ std::string report_text(const std::string& path, const std::vector<JournalRecord
                   "reused", "program", "line");
     out += row;
     for (const JournalRecord* r : by_w(records)) {
+        // The ip criterion reads nothing of the anion: its columns say so.
+        std::string homo_np1 = std::isnan(r->HOMO_NP1) ? "-" : printf_text("%.5f", r->HOMO_NP1);
+        std::string e_np1 = std::isnan(r->E_NP1) ? "-" : printf_text("%.6f", r->E_NP1);
         std::snprintf(row, sizeof row,
-                      "%12.6f %12.8f %12.8f %10.5f %10.5f %14.6f %14.6f %14.6f  %-6s %-9s %5ld\n",
-                      r->w, r->J, r->J2, r->HOMO_N, r->HOMO_NP1, r->E_N, r->E_NM1, r->E_NP1,
-                      r->reused ? "yes" : "no", r->program.c_str(), r->line);
+                      "%12.6f %12.8f %12.8f %10.5f %10s %14.6f %14.6f %14s  %-6s %-9s %5ld\n",
+                      r->w, r->J, r->J2, r->HOMO_N, homo_np1.c_str(), r->E_N, r->E_NM1,
+                      e_np1.c_str(), r->reused ? "yes" : "no", r->program.c_str(), r->line);
         out += row;
     }
     out += "\n";
@@ -295,10 +321,14 @@ std::string report_csv(const std::vector<JournalRecord>& records) {
 }
 
 std::vector<scanplot::Point> plot_points(const std::vector<JournalRecord>& records) {
+    // In the journal's order, so that the picture marks the same first of equal points as the
+    // report names; the picture sorts by w itself.
     std::vector<scanplot::Point> pts;
-    std::vector<const JournalRecord*> all;
-    for (const JournalRecord& r : records) all.push_back(&r);
-    for (const JournalRecord* r : distinct_by_w(all))
-        if (!std::isnan(r->J2)) pts.push_back({r->w, r->J, r->J2});
+    for (const JournalRecord& r : records) {
+        if (std::isnan(r.J2)) continue;
+        bool seen = false;
+        for (const scanplot::Point& p : pts) seen = seen || same_bits(p.w, r.w);
+        if (!seen) pts.push_back({r.w, r.J, r.J2});
+    }
     return pts;
 }

@@ -17,7 +17,7 @@ const JournalRecord* best_record(const std::vector<JournalRecord>& records);
 
 // One line per doubt, in this order: an unbound anion, a smallest J^2 at an end of the range of
 // a run, a scan whose J^2 is not unimodal, a job that exited non-zero, two w that share one deck
-// code, records of more than one template.
+// code, records of more than one template, records of more than one criterion.
 std::vector<std::string> report_warnings(const std::vector<JournalRecord>& records);
 
 // The whole report as printed: a heading, the table, the best point and the warnings.
@@ -27,7 +27,7 @@ std::string report_text(const std::string& path, const std::vector<JournalRecord
 // significant digits.
 std::string report_csv(const std::vector<JournalRecord>& records);
 
-// The points of the picture: one per w, from the first record of that w.
+// The points of the picture: one per w, from the first record of that w, in journal order.
 std::vector<scanplot::Point> plot_points(const std::vector<JournalRecord>& records);
 
 // The template a record's decks were made from, as far as the N deck shows it: the deck with

@@ -1,0 +1,327 @@
+// range-report: the table, the best point and each warning on made-up records, then the
+// program itself on the journals of a real tuning and scan (with the substitute): the table,
+// the CSV, the SVG and the deck, and bad journals with the programs' own errors.
+#include "report.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "deck.h"
+#include "format.h"
+#include "range_test.h"
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+const std::string water = "%mem=1GB\n# LC-wPBE/6-31G(d)\n\nwater\n\n0 1\nO 0 0 0.1173\n\n";
+
+// A record as a scan of water at w would write it, with values from a parabola of J^2 around
+// w0 (two values below it: J^2 = (w - w0)^2 + 1e-6, split evenly).
+JournalRecord point(double w, double w0, long line, const std::string& run = "run 1",
+                    const std::string& tmpl = water) {
+    JournalRecord r;
+    r.line = line;
+    r.program = "Rangewalk";
+    r.criterion = "j2";
+    r.run = run;
+    r.time = "2026-12-21T00:00:00Z";
+    r.w = w;
+    r.w_printed = field_f(w, 12, 6).substr(4);
+    r.k = field_i(wcode(w), 5, 5);
+    double d = std::sqrt(((w - w0) * (w - w0) + 1e-6) / 2.0);
+    r.HOMO_N = -0.5;
+    r.E_N = -76.0;
+    r.E_NM1 = r.E_N - r.HOMO_N + d;
+    r.HOMO_NP1 = -0.02;
+    r.E_NP1 = r.E_N + r.HOMO_NP1 - d;
+    r.DEV1 = d;
+    r.DEV2 = d;
+    r.J = 2 * d;
+    r.J2 = d * d + d * d;
+    r.jobs = {{"g16 N.gjf N.out", 0, 1.0}, {"g16 N-1.gjf N-1.out", 0, 1.0},
+              {"g16 N+1.gjf N+1.out", 0, 1.0}};
+    r.settings.low = 0.1;
+    r.settings.high = 0.5;
+    r.settings.step = 0.1;
+    std::string suffix = iop_suffix(w).substr(0, 39);
+    std::string route = tmpl;
+    route.replace(route.find('\n', route.find('#')), 0, suffix);
+    r.decks = {{"N", route}, {"N-1", route}, {"N+1", route}};
+    return r;
+}
+
+// A scan of 0.1 to 0.5 by 0.1 with its minimum at w0.
+std::vector<JournalRecord> scan(double w0, const std::string& run = "run 1", long first = 1) {
+    std::vector<JournalRecord> rs;
+    double w = 0.1;
+    for (int i = 0; i < 5; ++i, w += 0.1) rs.push_back(point(w, w0, first + i, run));
+    return rs;
+}
+
+bool has_warning(const std::vector<std::string>& ws, const std::string& start) {
+    for (const std::string& w : ws)
+        if (w.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+TEST(Report, AGoodScanHasNoWarningAndItsBestPoint) {
+    std::vector<JournalRecord> rs = scan(0.3);
+    EXPECT_TRUE(report_warnings(rs).empty()) << report_warnings(rs).front();
+    ASSERT_NE(best_record(rs), nullptr);
+    EXPECT_EQ(best_record(rs)->line, 3);
+    std::string text = report_text("j.jsonl", rs);
+    std::vector<std::string> lines = lines_of(text);
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "Journal j.jsonl: 5 evaluations in 1 run, 0 of them taken from earlier records");
+    EXPECT_EQ(lines[2], " w (Bohr^-1)            J          J^2    HOMO(N)  HOMO(N+1)           E(N)"
+                        "         E(N-1)         E(N+1)  reused program    line");
+    EXPECT_EQ(lines[5].substr(0, 38), "    0.300000   0.00141421   0.00000100");
+    EXPECT_EQ(lines[9], "Smallest J^2: 0.0000010000 at w = 0.300000 (J = 0.0014142136; line 3, "
+                        "Rangewalk, deck code 03000)");
+    EXPECT_EQ(lines.back(), "No warnings.");
+}
+
+TEST(Report, TheTableIsSortedByWThenByLine) {
+    std::vector<JournalRecord> rs = {point(0.4, 0.3, 1), point(0.2, 0.3, 2), point(0.4, 0.3, 3),
+                                     point(0.1, 0.3, 4)};
+    rs[2].reused = true;
+    rs[2].jobs.clear();
+    std::vector<long> order;
+    for (const JournalRecord* r : by_w(rs)) order.push_back(r->line);
+    EXPECT_EQ(order, (std::vector<long>{4, 2, 1, 3}));
+    std::vector<std::string> lines = lines_of(report_text("j.jsonl", rs));
+    EXPECT_NE(lines[6].find(" yes    Rangewalk     3"), std::string::npos) << lines[6];
+    EXPECT_NE(lines[5].find(" no     Rangewalk     1"), std::string::npos) << lines[5];
+}
+
+TEST(Report, EachDoubtGetsItsWarning) {
+    struct Case {
+        const char* what;
+        std::vector<JournalRecord> records;
+        std::string warning; // how the warning starts
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<JournalRecord> rs = scan(0.3);
+        rs[3].HOMO_NP1 = 0.0123; // a made-up unbound anion at 0.4
+        rs[4].HOMO_NP1 = 0.02;
+        cases.push_back({"unbound anion", rs,
+                         "the anion's HOMO is positive at 2 of 5 evaluations (w = 0.400000 to "
+                         "0.500000): the anion is unbound in this basis"});
+    }
+    cases.push_back({"minimum at the upper end of a scan", scan(0.7),
+                     "the smallest J^2 of the scan of run 1 (w = 0.100000 to 0.500000) is at the "
+                     "upper end of its range, w = 0.500000 (line 5): the minimum may lie outside "
+                     "the range"});
+    cases.push_back({"minimum at the lower end of a scan", scan(0.0),
+                     "the smallest J^2 of the scan of run 1 (w = 0.100000 to 0.500000) is at the "
+                     "lower end of its range, w = 0.100000 (line 1)"});
+    {
+        // A tuning that ran into its lower limit: the last points within a few tolerances.
+        std::vector<JournalRecord> rs;
+        for (double w : {0.325, 0.2, 0.1, 0.0500049, 0.0502}) {
+            JournalRecord r = point(w, 0.0, static_cast<long>(rs.size()) + 1);
+            r.program = "Rangefit";
+            r.settings.low = 0.05;
+            r.settings.high = 0.6;
+            r.settings.tol = 1e-4;
+            rs.push_back(r);
+        }
+        cases.push_back({"minimum at the lower end of a tuning", rs,
+                         "the smallest J^2 of the tuning of run 1 (w = 0.050000 to 0.600000) is "
+                         "at the lower end of its range, w = 0.050005 (line 4)"});
+    }
+    {
+        std::vector<JournalRecord> rs = scan(0.3);
+        rs[2].J2 = 0.02; // a peak at 0.3 between two valleys
+        cases.push_back({"not unimodal", rs,
+                         "J^2 is not unimodal over the points of the scan of run 1: 2 local minima, "
+                         "at w = 0.200000 and 0.400000"});
+    }
+    {
+        std::vector<JournalRecord> rs = scan(0.3);
+        rs[1].jobs[1].status = 3;
+        cases.push_back({"failed job", rs,
+                         "the job \"g16 N-1.gjf N-1.out\" exited with status 3 at w = 0.200000 "
+                         "(line 2); its listing was read all the same"});
+    }
+    {
+        std::vector<JournalRecord> rs = scan(0.3);
+        rs.push_back(point(0.30004, 0.3, 6));
+        rs.push_back(point(0.29996, 0.3, 7));
+        cases.push_back({"shared deck code", rs,
+                         "w = 0.299960, 0.300000 and 0.300040 share the deck code 03000 (lines 3, "
+                         "6-7): Gaussian 16 computes them as one w"});
+    }
+    {
+        std::vector<JournalRecord> rs = scan(0.3);
+        std::vector<JournalRecord> other = scan(0.3, "run 2", 6);
+        for (JournalRecord& r : other) r = point(r.w, 0.3, r.line, "run 2", water + "\n");
+        rs.insert(rs.end(), other.begin(), other.end());
+        cases.push_back({"mixed templates", rs,
+                         "the journal holds records of 2 templates (lines 1-5 and lines 6-10): "
+                         "their points are not comparable"});
+    }
+    {
+        std::vector<JournalRecord> rs = scan(0.3);
+        rs[4].criterion = "ip";
+        rs[4].E_NP1 = rs[4].HOMO_NP1 = std::nan("");
+        cases.push_back({"mixed criteria", rs,
+                         "the journal holds records of 2 criteria (j2: lines 1-4 and ip: lines 5)"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> ws = report_warnings(c.records);
+        EXPECT_TRUE(has_warning(ws, c.warning)) << (ws.empty() ? "no warning" : ws.front());
+        EXPECT_EQ(ws.size(), 1u) << "only this warning";
+        std::string text = report_text("j.jsonl", c.records);
+        EXPECT_NE(text.find("\nWarnings:\n  - " + c.warning), std::string::npos) << text;
+    }
+}
+
+TEST(Report, CsvHoldsEveryEvaluationWithEveryDigit) {
+    std::vector<JournalRecord> rs = scan(0.3);
+    rs[1].criterion = "ip";
+    rs[1].E_NP1 = rs[1].HOMO_NP1 = std::nan("");
+    rs[2].jobs[0].status = 1;
+    std::vector<std::string> lines = lines_of(report_csv(rs));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "line,program,run,time,w,w_printed,k,J,J2,HOMO_N,HOMO_NP1,E_N,E_NM1,E_NP1,"
+                        "DEV1,DEV2,reused,jobs_failed");
+    char expected[256];
+    std::snprintf(expected, sizeof expected,
+                  "3,Rangewalk,run 1,2026-12-21T00:00:00Z,%.17g,0.300000,03000,%.17g,%.17g,-0.5,"
+                  "-0.02,-76,%.17g,%.17g,%.17g,%.17g,false,1",
+                  rs[2].w, rs[2].J, rs[2].J2, rs[2].E_NM1, rs[2].E_NP1, rs[2].DEV1, rs[2].DEV2);
+    EXPECT_EQ(lines[3], expected);
+    EXPECT_NE(lines[2].find(",-0.5,,-76,"), std::string::npos) << "no anion values: " << lines[2];
+    double w = std::strtod(lines[3].substr(lines[3].find("Z,") + 2).c_str(), nullptr);
+    EXPECT_EQ(w, rs[2].w) << "w reads back bit for bit";
+}
+
+// ---- the program -----------------------------------------------------------------------------
+
+struct Folder {
+    Scratch s{"report"};
+    ProgramResult run(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env = {}) const {
+        ProgramRun r;
+        r.program = program;
+        r.args = args;
+        r.env = env;
+        r.input = "\n";
+        r.path_first = {SUBSTITUTE_DIR};
+        r.dir = s.dir;
+        return run_program(r);
+    }
+};
+
+TEST(RangeReport, OnTheJournalOfATuningAndAScan) {
+    Folder f;
+    put_file(f.s.dir / "template.gjf", water);
+    const std::vector<std::string> J = {"RANGE_JOURNAL=j.jsonl"};
+    ASSERT_EQ(f.run(RANGEFIT_EXE, {}, J).status, 0);
+    ASSERT_EQ(f.run(RANGEWALK_EXE, {"0.05", "0.2", "0.05"}, J).status, 0);
+    ProgramResult r = f.run(RANGE_REPORT_EXE, {"j.jsonl", "--csv", "out.csv", "--svg", "out.svg",
+                                               "--deck", "best.gjf"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_GT(lines.size(), 20u);
+    EXPECT_EQ(lines[0], "Journal j.jsonl: 18 evaluations in 2 runs, 1 of them taken from earlier records");
+    // 18 rows by w: the scan's 0.05 first, the tuning's 0.430041 last.
+    std::vector<std::string> rows(lines.begin() + 3, lines.begin() + 21);
+    EXPECT_EQ(rows.front().substr(0, 12), "    0.050000");
+    EXPECT_EQ(rows.back().substr(0, 12), "    0.430041");
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_LE(std::stod(rows[i - 1].substr(0, 12)), std::stod(rows[i].substr(0, 12)));
+    EXPECT_EQ(lines[22], "Smallest J^2: 0.0000764525 at w = 0.277917 (J = 0.0122920000; line 6, "
+                         "Rangefit, deck code 02779)");
+    // The substitute's anion is bound below w = 0.372 only; the scan's smallest J^2 is at its
+    // upper end; the tuning's last point shares its decks with an earlier one.
+    EXPECT_NE(r.out.find("  - the anion's HOMO is positive at 1 of 18 evaluations (w = 0.430041)"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  - the smallest J^2 of the scan of "), std::string::npos);
+    EXPECT_NE(r.out.find(") is at the upper end of its range, w = 0.200000 (line 18)"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("  - w = 0.277889 and 0.277917 share the deck code 02779 (lines 6, 14)"),
+              std::string::npos);
+
+    std::vector<std::string> csv = lines_of(get_file(f.s.dir / "out.csv"));
+    EXPECT_EQ(csv.size(), 19u);
+    std::string svg = get_file(f.s.dir / "out.svg");
+    EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
+    EXPECT_NE(svg.find("smallest J^2 = 0.00007645 at w = 0.277917 (J = 0.01229200), 18 points"),
+              std::string::npos) << "one point per w";
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+
+    // The deck: the template with the route options of the best w, as the N job had it.
+    std::string deck = get_file(f.s.dir / "best.gjf");
+    {
+        Scratch d("deck");
+        put_file("template.gjf", water);
+        MAKEGJF(0.277917);
+        EXPECT_EQ(deck, get_file("N.gjf"));
+    }
+    EXPECT_NE(deck.find("# LC-wPBE/6-31G(d) IOp(3/107=0277900000,3/108=0277900000)\n"),
+              std::string::npos) << deck;
+}
+
+TEST(RangeReport, BadJournalsAndUsage) {
+    Folder f;
+    put_file(f.s.dir / "template.gjf", water);
+    ASSERT_EQ(f.run(RANGEWALK_EXE, {"0.1", "0.1"}, {"RANGE_JOURNAL=j.jsonl"}).status, 0);
+    std::string good = get_file(f.s.dir / "j.jsonl");
+    struct Case {
+        std::string journal;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {good + "{\"format\":1}\n", {"j.jsonl"}, 16,
+         "range-report: error: unreadable journal: j.jsonl line 2: field \"program\" missing\n"},
+        {good + "{\"format\":2}\n", {"j.jsonl"}, 16,
+         "range-report: error: unreadable journal: j.jsonl line 2: a record of format 2, newer "
+         "than this program reads (format 1)\n"},
+        {good, {"none.jsonl"}, 2, "range-report: fatal I/O error: file not found: none.jsonl\n"},
+        {good, {}, 13, "range-report: error: bad setting: no journal named (usage: range-report "
+                       "JOURNAL [--csv FILE] [--svg FILE] [--deck FILE])\n"},
+        {good, {"j.jsonl", "--pdf", "x"}, 13,
+         "range-report: error: bad setting: unknown option --pdf (usage: range-report JOURNAL "
+         "[--csv FILE] [--svg FILE] [--deck FILE])\n"},
+        {good, {"j.jsonl", "--csv"}, 13,
+         "range-report: error: bad setting: --csv needs a file name (usage: range-report "
+         "JOURNAL [--csv FILE] [--svg FILE] [--deck FILE])\n"},
+        {"", {"j.jsonl", "--svg", "x.svg"}, 13,
+         "range-report: error: bad setting: j.jsonl holds no evaluation to draw or take a deck "
+         "from\n"},
+        {good, {"j.jsonl", "--csv", "missing/x.csv"}, 3,
+         "range-report: fatal I/O error: open failure: missing/x.csv\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        put_file(f.s.dir / "j.jsonl", c.journal);
+        ProgramResult r = f.run(RANGE_REPORT_EXE, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(get_file(f.s.dir / "j.jsonl"), c.journal) << "never rewritten";
+    }
+    // A last line cut short: the warning, and the report of the rest.
+    put_file(f.s.dir / "j.jsonl", good + good.substr(0, 30));
+    ProgramResult r = f.run(RANGE_REPORT_EXE, {"j.jsonl"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "range-report: warning: j.jsonl line 2: a record cut short (its run ended "
+                     "while writing it) is passed over\n");
+    EXPECT_EQ(lines_of(r.out)[0], "Journal j.jsonl: 1 evaluation in 1 run, 0 of them taken from earlier records");
+}
+
+} // namespace
