@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <limits>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "deck.h"
@@ -256,6 +258,9 @@ TEST(JournalFile, CutLinesArePassedOverWithAWarningOthersEndTheRead) {
                  "j.jsonl");
     fs::create_directory("d");
     expect_fatal([] { read_journal("d", "Rangewalk", false); }, ErrorKind::open_failure, "d");
+    // A pipe would keep the reader waiting for good: refused before it is opened.
+    ASSERT_EQ(mkfifo("p", 0600), 0);
+    expect_fatal([] { read_journal("p", "Rangewalk", false); }, ErrorKind::open_failure, "p");
 }
 
 TEST(JournalFile, AppendAfterACutLineStartsALineOfItsOwn) {
