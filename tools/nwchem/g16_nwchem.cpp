@@ -13,6 +13,12 @@
 //   G16_NWCHEM_SCRATCH  where the scratch directories go (default: $TMPDIR, else /tmp)
 //   G16_NWCHEM_SAVE     a directory into which NWChem's input and output of every job are
 //                       copied as w<code>_q<charge>_m<mult>.nw and .nwo (for tests)
+//   G16_NWCHEM_WARM_START  1: keep each job's final orbitals beside its deck (N.movecs and
+//                       their key N.guess for N.gjf) and start the next job of that deck name
+//                       from them when they fit (warm_start.h); 0 or unset: always NWChem's
+//                       own guess, nothing kept
+//   RANGE_JOBS          the jobs run at once, as the programs pass it on: the MPI processes
+//                       of a job are at most the cores divided by it
 // Exit status: 0 after normal termination, 1 after error termination, 2 when the deck cannot
 // be read.
 #include <cerrno>
@@ -32,6 +38,7 @@
 #include "nwchem_deck.h"
 #include "nwchem_listing.h"
 #include "nwchem_run.h"
+#include "warm_start.h"
 
 namespace fs = std::filesystem;
 using namespace g16nw;
@@ -114,8 +121,22 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    std::string bad_setting;
+    WarmStart warm;
+    if (warm_start_asked(bad_setting)) {
+        // The deck's name says where its orbitals are kept; on the standard input it is known
+        // only when that is a file of a name that still leads to it.
+        std::string deck_path = args.empty() ? standard_input_path() : args[0];
+        std::string listing_path = listing_name.empty() ? standard_output_path() : listing_name;
+        warm = plan_warm_start(p.job, deck_path, listing_path);
+    } else if (!bad_setting.empty()) {
+        std::fprintf(stderr, "g16-nwchem: %s\n", bad_setting.c_str());
+        emit(write_error_listing(p.job, bad_setting, now_text()));
+        return 1;
+    }
+
     catch_signals();
-    Outcome oc = run_nwchem(p.job);
+    Outcome oc = run_nwchem(p.job, warm);
     if (!oc.ok) {
         std::fprintf(stderr, "g16-nwchem: %s: %s\n", deck_name.c_str(), oc.message.c_str());
         emit(write_error_listing(oc.ran, oc.message, now_text()));

@@ -102,6 +102,9 @@ struct Job {
     int charge = 0;
     int mult = 1;
     std::vector<Atom> atoms;
+    // start orbitals (from the warm start, not from the deck)
+    std::string start_vectors; // a movecs file in NWChem's working directory to start from ("": its own guess)
+    std::string guess_note;    // which start the SCF had, for the listing ("": not said)
 
     bool unrestricted() const { return force_unrestricted || mult != 1; }
     // The number of electrons: the nuclear charges less the charge.

@@ -113,6 +113,9 @@ std::string nwchem_input(const Job& job, const std::string& prefix) {
     o << "  cam " << fmt("%.4f", job.w) << " cam_alpha 0.00 cam_beta 1.00\n";
     o << "  mult " << job.mult << "\n";
     if (job.unrestricted() && job.mult == 1) o << "  odft\n";
+    // The final orbitals go where a cold start writes them, not back into the start file.
+    if (!job.start_vectors.empty())
+        o << "  vectors input " << job.start_vectors << " output " << prefix << ".movecs\n";
     o << "  iterations " << job.max_cycles << "\n";
     o << "  convergence energy " << fmt("%.1e", job.conv_energy) << " density "
       << fmt("%.1e", job.conv_density) << "\n";

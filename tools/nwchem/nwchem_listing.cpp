@@ -63,6 +63,7 @@ std::string write_listing(const Job& job, const NwchemResult& r, const std::stri
     std::istringstream in(nwchem_input(job));
     for (std::string line; std::getline(in, line);) o << "   " << line << "\n";
     o << "\n";
+    if (!job.guess_note.empty()) o << " Initial guess: " << job.guess_note << ".\n";
     o << listing_writer::scf_done(job.method_label(), r.energy, r.cycles);
     if (r.s2) {
         std::snprintf(buf, sizeof buf, " <S**2>= %.4f\n", *r.s2);
@@ -82,6 +83,7 @@ std::string write_error_listing(const Job& job, const std::string& message, cons
     o << " Entering g16-nwchem: a Gaussian 16 deck computed by NWChem.\n";
     o << " ******************************************\n";
     echo_input(o, job);
+    if (!job.guess_note.empty()) o << " Initial guess: " << job.guess_note << ".\n";
     o << " g16-nwchem: " << message << "\n";
     o << date_line("Error termination via", "", when);
     return o.str();

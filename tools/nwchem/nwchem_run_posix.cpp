@@ -2,6 +2,7 @@
 #include "nwchem_run.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "nwchem_deck.h"
+#include "warm_start.h"
 
 namespace g16nw {
 namespace {
@@ -87,7 +89,41 @@ std::string last_line(const std::string& text) {
     return last;
 }
 
+// The number of cores this process may run on (its affinity mask, as nproc counts them), at
+// least 1.
+int usable_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    int n = static_cast<int>(std::thread::hardware_concurrency());
+    return n > 0 ? n : 1;
+}
+
+// The jobs that may run at once beside this one: RANGE_JOBS as the programs pass it on to their
+// jobs (a positive integer), else 1.
+int jobs_at_once() {
+    const char* v = std::getenv("RANGE_JOBS");
+    if (v == nullptr || *v == '\0') return 1;
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(v, &end, 10);
+    if (errno != 0 || *end != '\0' || n < 1) return 1;
+    return n > 4096 ? 4096 : static_cast<int>(n);
+}
+
 } // namespace
+
+int mpi_processes(int asked, std::string& note) {
+    note.clear();
+    if (asked <= 1) return 1;
+    int cores = usable_cores(), jobs = jobs_at_once();
+    int share = cores / jobs > 0 ? cores / jobs : 1;
+    if (asked <= share) return asked;
+    note = "%nprocshared=" + std::to_string(asked) + ": " + std::to_string(share) + " MPI process" +
+           (share == 1 ? "" : "es") + ", the share of one job in " + std::to_string(cores) + " core" +
+           (cores == 1 ? "" : "s") + (jobs > 1 ? " with RANGE_JOBS=" + std::to_string(jobs) + " jobs at once" : "");
+    return share;
+}
 
 bool read_whole_file(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -100,8 +136,40 @@ bool read_whole_file(const std::string& path, std::string& text) {
 
 namespace {
 
-// One run of NWChem on the job.
-Outcome run_once(const Job& job) {
+// Fills in the outcome of a run from its exit status (-1: a signal of ours), output and error
+// output.
+void judge(Outcome& oc, int status, const std::string& out, const std::string& err) {
+    if (status == -1) {
+        oc.message = "interrupted by signal " + std::to_string(g_signal);
+        return;
+    }
+    oc.result = parse_nwchem_output(out);
+    std::string bad = check_result(oc.ran, oc.result);
+    if (!oc.result.converged) {
+        oc.message = bad;
+        return;
+    }
+    if (status != 0) {
+        std::string why = !oc.result.error.empty() ? oc.result.error : last_line(err);
+        if (status == 127 && err.find("g16-nwchem: cannot run") != std::string::npos) why = last_line(err);
+        oc.message = "NWChem ended with status " + std::to_string(status) + (why.empty() ? "" : ": " + why);
+        return;
+    }
+    if (!bad.empty()) {
+        oc.message = bad;
+        return;
+    }
+    oc.ok = true;
+}
+
+// The name NWChem reads warm-start orbitals from, in its working directory, and the one it
+// writes its final orbitals to (its default: the `start` prefix).
+const char* const start_movecs = "start.movecs";
+const char* const final_movecs = "g16nw.movecs";
+
+// One run of NWChem on the job: started from the orbitals in `warm.movecs` when `job` says so,
+// and its final orbitals kept there when it succeeds and `warm.movecs` is set.
+Outcome run_once(const Job& job, const WarmStart& warm) {
     Outcome oc;
     oc.ran = job;
     fs::path base = env("G16_NWCHEM_SCRATCH", env("TMPDIR", "/tmp").c_str());
@@ -119,11 +187,22 @@ Outcome run_once(const Job& job) {
         std::ofstream f(input, std::ios::binary);
         f << nwchem_input(job, prefix);
     }
+    if (!job.start_vectors.empty()) {
+        std::error_code ec;
+        fs::copy_file(warm.movecs, dir / job.start_vectors, ec);
+        if (ec) {
+            fs::remove_all(dir, ec);
+            oc.message = "cannot copy " + warm.movecs + " for the start: " + ec.message();
+            return oc;
+        }
+    }
     std::vector<std::string> argv;
-    int np = job.nprocshared;
-    int cores = static_cast<int>(std::thread::hardware_concurrency());
-    if (cores > 0 && np > cores) np = cores;
-    if (np > 1) argv = {env("G16_NWCHEM_MPIRUN", "mpirun"), "-np", std::to_string(np)};
+    std::string cut;
+    int np = mpi_processes(job.nprocshared, cut);
+    if (!cut.empty()) oc.ran.notes.push_back(cut);
+    // No binding to cores: Open MPI binds every job's processes to the same first cores, so
+    // jobs run at once would share those and leave the others idle.
+    if (np > 1) argv = {env("G16_NWCHEM_MPIRUN", "mpirun"), "-np", std::to_string(np), "--bind-to", "none"};
     argv.push_back(env("G16_NWCHEM_EXE", "nwchem"));
     argv.push_back(input.filename().string());
     int status = run(argv, dir, output, errors);
@@ -139,37 +218,42 @@ Outcome run_once(const Job& job) {
         fs::copy_file(input, fs::path(save) / (std::string(tag) + ".nw"), fs::copy_options::overwrite_existing, ec);
         fs::copy_file(output, fs::path(save) / (std::string(tag) + ".nwo"), fs::copy_options::overwrite_existing, ec);
     }
+    judge(oc, status, out, err);
+    if (oc.ok && !warm.movecs.empty()) {
+        std::string why;
+        if (!keep_orbitals(warm, (dir / final_movecs).string(), why))
+            oc.ran.guess_note += "; its final orbitals were not kept: " + why;
+    }
     std::error_code ec;
     fs::remove_all(dir, ec);
-
-    if (status == -1) {
-        oc.message = "interrupted by signal " + std::to_string(g_signal);
-        return oc;
-    }
-    oc.result = parse_nwchem_output(out);
-    std::string bad = check_result(job, oc.result);
-    if (!oc.result.converged) {
-        oc.message = bad;
-        return oc;
-    }
-    if (status != 0) {
-        std::string why = !oc.result.error.empty() ? oc.result.error : last_line(err);
-        if (status == 127 && err.find("g16-nwchem: cannot run") != std::string::npos) why = last_line(err);
-        oc.message = "NWChem ended with status " + std::to_string(status) + (why.empty() ? "" : ": " + why);
-        return oc;
-    }
-    if (!bad.empty()) {
-        oc.message = bad;
-        return oc;
-    }
-    oc.ok = true;
     return oc;
+}
+
+// Runs the job from the kept orbitals when they fit, and from NWChem's own guess when they do
+// not or when that SCF fails; the listing is told which.
+Outcome run_guessed(const Job& job, const WarmStart& warm) {
+    if (!warm.asked) return run_once(job, warm);
+    std::string kept = fs::path(warm.movecs).filename().string();
+    if (warm.fits) {
+        Job from_kept = job;
+        from_kept.start_vectors = start_movecs;
+        from_kept.guess_note = "the orbitals of the last job of this deck name, kept in " + kept;
+        Outcome oc = run_once(from_kept, warm);
+        if (oc.ok || g_signal != 0) return oc;
+        Job cold = job;
+        cold.guess_note = "NWChem's own guess; the SCF from the orbitals in " + kept + " failed (" +
+                          oc.message + ")";
+        return run_once(cold, warm);
+    }
+    Job cold = job;
+    cold.guess_note = "NWChem's own guess: " + warm.cold_reason;
+    return run_once(cold, warm);
 }
 
 } // namespace
 
-Outcome run_nwchem(const Job& job) {
-    Outcome oc = run_once(job);
+Outcome run_nwchem(const Job& job, const WarmStart& warm) {
+    Outcome oc = run_guessed(job, warm);
     // SCF=XQC: the quadratically convergent minimiser only when the ordinary SCF fails, as
     // Gaussian does it.
     if (!oc.ok && !oc.result.converged && job.aids.quadratic_fallback && !job.aids.quadratic &&
@@ -178,7 +262,7 @@ Outcome run_nwchem(const Job& job) {
         again.aids.quadratic = true;
         again.notes.push_back("NWChem's SCF did not converge (" + oc.message +
                               "); run again with its quadratically convergent minimiser (cgmin)");
-        oc = run_once(again);
+        oc = run_guessed(again, warm);
     }
     return oc;
 }

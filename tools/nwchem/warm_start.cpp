@@ -1,0 +1,154 @@
+// Warm starts: the key of a job's orbitals, where they are kept, whether they fit, keeping them.
+#include "warm_start.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+#include "nwchem_deck.h"
+
+namespace g16nw {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const key_head = "g16-nwchem orbitals 1\n";
+
+// The whole of a file, or false when it cannot be read.
+bool read_text(const fs::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+// Whether two paths name the same file: the same file when both exist, else the same name.
+bool same_file(const fs::path& a, const fs::path& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+    return fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal();
+}
+
+// A name beside `target` that no other writer uses, for writing it whole before the rename.
+fs::path temporary_beside(const fs::path& target) {
+    std::random_device rd;
+    std::ostringstream s;
+    s << target.filename().string() << ".tmp-" << std::hex << rd() << rd();
+    return target.parent_path() / s.str();
+}
+
+// Writes `text` to a temporary file beside `target` and renames it there.
+bool write_by_rename(const fs::path& target, const std::string& text, std::string& error) {
+    fs::path tmp = temporary_beside(target);
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            error = "cannot write " + tmp.string();
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        error = "cannot write " + target.string();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool warm_start_asked(std::string& error) {
+    error.clear();
+    const char* v = std::getenv("G16_NWCHEM_WARM_START");
+    if (v == nullptr || *v == '\0' || std::string(v) == "0") return false;
+    if (std::string(v) == "1") return true;
+    error = std::string("G16_NWCHEM_WARM_START must be 0 or 1, not \"") + v + "\"";
+    return false;
+}
+
+std::string orbitals_key(const Job& job) {
+    Job plain = job;
+    plain.start_vectors.clear();
+    std::istringstream in(nwchem_input(plain));
+    std::string key = key_head;
+    bool in_block = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("geometry ", 0) == 0 || line.rfind("basis ", 0) == 0) in_block = true;
+        if (in_block || line.rfind("charge ", 0) == 0 || line.rfind("  mult ", 0) == 0 || line == "  odft")
+            key += line + "\n";
+        if (in_block && line == "end") in_block = false;
+    }
+    return key;
+}
+
+WarmStart plan_warm_start(const Job& job, const std::string& deck, const std::string& listing) {
+    WarmStart w;
+    w.asked = true;
+    if (deck.empty()) {
+        w.cold_reason = "the deck came on the standard input from no file of a known name, so no "
+                        "orbitals are kept for it";
+        return w;
+    }
+    fs::path movecs = fs::path(deck).replace_extension(".movecs");
+    fs::path key_file = fs::path(deck).replace_extension(".guess");
+    for (const fs::path& own : {movecs, key_file}) {
+        if (same_file(own, deck) || same_file(own, listing)) {
+            w.cold_reason = "the orbitals would be kept in " + own.filename().string() +
+                            ", which is the deck or the listing itself, so none are kept";
+            return w;
+        }
+    }
+    w.movecs = movecs.string();
+    w.key_file = key_file.string();
+    w.key = orbitals_key(job);
+    std::string kept;
+    std::error_code ec;
+    if (!fs::is_regular_file(movecs, ec) || !read_text(key_file, kept)) {
+        w.cold_reason = "no orbitals of an earlier job in " + movecs.filename().string();
+        return w;
+    }
+    std::uintmax_t bytes = fs::file_size(movecs, ec);
+    if (ec || kept != w.key + "movecs bytes " + std::to_string(bytes) + "\n") {
+        w.cold_reason = kept.rfind(w.key, 0) == 0
+                            ? movecs.filename().string() + " is not the file its key describes"
+                            : "the orbitals in " + movecs.filename().string() +
+                                  " are of other atoms, basis, charge or multiplicity";
+        return w;
+    }
+    w.fits = true;
+    return w;
+}
+
+bool keep_orbitals(const WarmStart& warm, const std::string& from, std::string& error) {
+    error.clear();
+    std::error_code ec;
+    // The old key goes first: orbitals being replaced are never taken for the new ones.
+    fs::remove(warm.key_file, ec);
+    if (ec) {
+        error = "cannot remove " + warm.key_file + ": " + ec.message();
+        return false;
+    }
+    std::string orbitals;
+    if (!read_text(from, orbitals) || orbitals.empty()) {
+        error = "NWChem left no orbitals (" + fs::path(from).filename().string() + ")";
+        return false;
+    }
+    if (!write_by_rename(warm.movecs, orbitals, error)) return false;
+    return write_by_rename(warm.key_file, warm.key + "movecs bytes " + std::to_string(orbitals.size()) + "\n",
+                           error);
+}
+
+} // namespace g16nw
