@@ -12,12 +12,18 @@ add_range_test(nwchem_unit_test
           ${NWCHEM_TESTS_DIR}/listing_test.cpp
           ${NWCHEM_TESTS_DIR}/listing_writer_test.cpp
           ${NWCHEM_TESTS_DIR}/scanplot_test.cpp
+          ${NWCHEM_TESTS_DIR}/warm_start_test.cpp
   LIBS g16nw scanplot
   DEFINITIONS NWCHEM_TEST_DATA="${NWCHEM_TESTS_DIR}/data" EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
   LABELS nwchem-unit)
 
 # The adapter as a command, on decks it must refuse (no NWChem is started for them).
 add_range_test(nwchem_adapter_refusals SCRIPT ${NWCHEM_TESTS_DIR}/adapter_refusals.sh
+  ARGS $<TARGET_FILE:g16-nwchem> ${NWCHEM_TESTS_DIR}/data
+  LABELS nwchem-unit TIMEOUT 60)
+
+# Warm starts and the MPI command line, with stand-ins for NWChem and mpirun.
+add_range_test(nwchem_warm_start_commands SCRIPT ${NWCHEM_TESTS_DIR}/warm_start_commands.sh
   ARGS $<TARGET_FILE:g16-nwchem> ${NWCHEM_TESTS_DIR}/data
   LABELS nwchem-unit TIMEOUT 60)
 

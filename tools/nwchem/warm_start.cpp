@@ -68,6 +68,19 @@ bool write_by_rename(const fs::path& target, const std::string& text, std::strin
     return true;
 }
 
+// The last line of a key file: the size and a hash of the orbitals it was written with, so that
+// a changed or damaged movecs file is never taken (NWChem may hang on one).
+std::string orbitals_check(const std::string& orbitals) {
+    std::uint64_t h = 1469598103934665603ull; // FNV-1a, 64 bits
+    for (unsigned char c : orbitals) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    std::ostringstream s;
+    s << "movecs bytes " << orbitals.size() << " fnv1a " << std::hex << h << "\n";
+    return s.str();
+}
+
 } // namespace
 
 bool warm_start_asked(std::string& error) {
@@ -114,14 +127,13 @@ WarmStart plan_warm_start(const Job& job, const std::string& deck, const std::st
     w.movecs = movecs.string();
     w.key_file = key_file.string();
     w.key = orbitals_key(job);
-    std::string kept;
+    std::string kept, orbitals;
     std::error_code ec;
-    if (!fs::is_regular_file(movecs, ec) || !read_text(key_file, kept)) {
+    if (!fs::is_regular_file(movecs, ec) || !read_text(key_file, kept) || !read_text(movecs, orbitals)) {
         w.cold_reason = "no orbitals of an earlier job in " + movecs.filename().string();
         return w;
     }
-    std::uintmax_t bytes = fs::file_size(movecs, ec);
-    if (ec || kept != w.key + "movecs bytes " + std::to_string(bytes) + "\n") {
+    if (kept != w.key + orbitals_check(orbitals)) {
         w.cold_reason = kept.rfind(w.key, 0) == 0
                             ? movecs.filename().string() + " is not the file its key describes"
                             : "the orbitals in " + movecs.filename().string() +
@@ -147,8 +159,7 @@ bool keep_orbitals(const WarmStart& warm, const std::string& from, std::string& 
         return false;
     }
     if (!write_by_rename(warm.movecs, orbitals, error)) return false;
-    return write_by_rename(warm.key_file, warm.key + "movecs bytes " + std::to_string(orbitals.size()) + "\n",
-                           error);
+    return write_by_rename(warm.key_file, warm.key + orbitals_check(orbitals), error);
 }
 
 } // namespace g16nw
