@@ -90,7 +90,7 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 BIN=$TMP/bin        # the programs
 G16DIR=$TMP/g16bin  # g16.exe, reached through the Windows search path only
 mkdir -p "$BIN" "$G16DIR"
-cp "$BUILD/Rangefit.exe" "$BUILD/Rangewalk.exe" "$BIN/"
+cp "$BUILD/Rangefit.exe" "$BUILD/Rangewalk.exe" "$BUILD/range-report.exe" "$BIN/"
 cp "$BUILD/substitutes/g16.exe" "$G16DIR/"
 # Wine builds the Windows PATH from the registry and puts WINEPATH in front; the Unix PATH is
 # not passed on. On Windows this is the PATH variable itself.
@@ -186,7 +186,7 @@ expect_cleaned() {
 
 # ---- the programs import system DLLs only ----------------------------------------------------
 
-for exe in Rangefit.exe Rangewalk.exe substitutes/g16.exe; do
+for exe in Rangefit.exe Rangewalk.exe range-report.exe substitutes/g16.exe; do
     extra=""
     for dll in $(x86_64-w64-mingw32-objdump -p "$BUILD/$exe" | awk '/DLL Name:/ {print $3}'); do
         # Wine's system directory holds a stand-in for each DLL that Windows itself ships.
@@ -324,6 +324,51 @@ for deck in N.gjf N-1.gjf N+1.gjf; do
     fi
 done
 
+# ---- the journal and range-report -----------------------------------------------------------
+
+# A tuning whose 7th evaluation fails (no "SCF Done:" for N-1 at 0.2558) keeps its first six
+# points in the journal, appended with FlushFileBuffers; run again in the same folder, it takes
+# them (one line each on the error output, and the repeat of the 6th point's decks), runs jobs
+# from the 7th evaluation on only, and prints the transcript of an uninterrupted tuning.
+name=journal_fit
+run_case $name Rangefit $'\n' RANGE_JOURNAL=j.jsonl G16SUB_FAIL=noscf G16SUB_FAIL_DECK=N-1 \
+    G16SUB_FAIL_CODE=02558 --
+expect_status $name 4
+records=$(grep -c '"format":1' "$TMP/$name/j.jsonl" || true)
+if [ "$records" = 6 ]; then pass "$name: the broken tuning left six records"
+else fail "$name: the broken tuning left $records records, expected 6"; fi
+run_case $name Rangefit $'\n' RANGE_JOURNAL=j.jsonl "G16_SUBSTITUTE_LOG=$(winpath "$TMP/$name.log")" --
+expect_status $name 0
+same_as_golden rangefit_noargs "$TMP/$name.out"
+expect_crlf_console $name
+taken=$(lf_copy "$TMP/$name.err" | grep -c '^Rangefit: w = .* taken from j.jsonl line [0-9]*: no job run$' || true)
+started=$(tr -d '\r' <"$TMP/$name.log" | grep -c '^start' || true)
+if [ "$taken" = 7 ] && [ "$(lf_copy "$TMP/$name.err" | wc -l)" = 7 ] && [ "$started" = 21 ]; then
+    pass "$name: resumed: seven points taken from the journal, 21 jobs run for the other seven"
+else
+    fail "$name: $taken points taken, $started jobs started (expected 7 and 21):"
+    cat "$TMP/$name.err" >&2
+fi
+left=$(cd "$TMP/$name" && ls -A | tr '\n' ' ')
+if [ "$left" = "j.jsonl template.gjf " ]; then pass "$name: del kept the journal"
+else fail "$name: after the run the working directory holds: $left"; fi
+
+# range-report.exe on that journal: the table, the best point, the deck with the CR LF lines the
+# decks had.
+rc=0
+(cd "$TMP/$name" && "$WINE" "$BIN/range-report.exe" j.jsonl --csv r.csv --deck best.gjf \
+    >"$TMP/report.out" 2>"$TMP/report.err") || rc=$?
+if [ "$rc" = 0 ] && [ ! -s "$TMP/report.err" ] &&
+    lf_copy "$TMP/report.out" | grep -q '^Smallest J^2: 0.0000764525 at w = 0.277917 ' &&
+    [ "$(tr -d '\r' <"$TMP/$name/r.csv" | wc -l)" = 21 ] &&
+    crlf_lines "$TMP/$name/best.gjf" &&
+    grep -q $'IOp(3/107=0277900000,3/108=0277900000)\r$' "$TMP/$name/best.gjf"; then
+    pass "range-report.exe: the table, its best point, 20 CSV rows and the deck of w = 0.2779"
+else
+    fail "range-report.exe (status $rc):"
+    cat "$TMP/report.out" "$TMP/report.err" >&2
+fi
+
 # ---- two runs in one folder ------------------------------------------------------------------
 
 # The first run holds the folder, a lock on a byte far past the end of template.gjf, while its
@@ -417,7 +462,7 @@ else
     (cd "$TMP/unzipped" && cmake -E tar xf "$zip")
     prefix=$TMP/unzipped/$(basename "$zip" .zip)
     have=$(cd "$prefix" 2>/dev/null && find . -name '*.exe' | sort | tr '\n' ' ')
-    want="./bin/Rangefit.exe ./bin/Rangewalk.exe ./libexec/rangefit/g16.exe "
+    want="./bin/Rangefit.exe ./bin/Rangewalk.exe ./bin/range-report.exe ./libexec/rangefit/g16.exe "
     if [ "$have" = "$want" ]; then pass "$name: $(basename "$zip") holds $have"
     else fail "$name: $(basename "$zip") holds '$have', expected '$want'"; fi
     if cmp -s "$prefix/share/doc/rangefit/README.md" "$ROOT/README.md"; then
