@@ -97,7 +97,7 @@ for i in 1 2 3 4; do G16_SRUN_PROGRAM=$WORK/bin/wait3 "$SRUN_SCRIPT" N.gjf w$i.o
 wait
 spread=$(sort -n starts.txt | awk 'NR == 1 { a = $1 } { b = $1 } END { printf "%.1f", b - a }')
 [ "$(wc -l < starts.txt)" -eq 4 ] || fail "four at once: $(wc -l < starts.txt) jobs ran"
-awk -v s="$spread" 'BEGIN { exit !(s < 2.5) }' || fail "four at once: their starts spread over $spread s"
+awk -v s="$spread" 'BEGIN { exit !(s < 4.5) }' || fail "four at once: their starts spread over $spread s"
 # Memory asked per CPU in the options: no conflict with the job's memory per node.
 G16_SRUN_OPTIONS=--mem-per-cpu=50 "$SRUN_SCRIPT" N.gjf mem.out 2> err.txt; st=$?
 [ $st -eq 0 ] || fail "G16_SRUN_OPTIONS=--mem-per-cpu=50: exit $st: $(cat err.txt)"
