@@ -100,15 +100,7 @@ long start_job(const std::string& command, const std::string& folder) {
     if (n == 0 || n > MAX_PATH) return -1;
     std::string line = std::string(sysdir, n) + "\\cmd.exe /c " + text;
 
-    // The job object ends every process of the tree with it, also when the program itself is
-    // ended from outside and its handles close.
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
-    if (job != nullptr) {
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
-        ZeroMemory(&limits, sizeof limits);
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-    }
     STARTUPINFOA si;
     ZeroMemory(&si, sizeof si);
     si.cb = sizeof si;
@@ -125,6 +117,15 @@ long start_job(const std::string& command, const std::string& folder) {
     if (job != nullptr && !AssignProcessToJobObject(job, pi.hProcess)) {
         CloseHandle(job);
         job = nullptr;
+    }
+    // Only once the job holds it: the job object then ends every process of the tree with it,
+    // also when the program itself is ended from outside and its handles close. (Set before,
+    // a refused assignment's closing could end the process it was refused for.)
+    if (job != nullptr) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
+        ZeroMemory(&limits, sizeof limits);
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     }
     ResumeThread(pi.hThread);
     CloseHandle(pi.hThread);

@@ -257,6 +257,12 @@ for case in "rangewalk_noargs Rangewalk" "rangewalk_verbose1 Rangewalk 0.1 0.3 0
     run_case "$name" "${words[1]}" $'\n' RANGE_JOBS=3 G16_SUBSTITUTE_DELAY=0.3 \
         "G16_SUBSTITUTE_LOG=$(winpath "$TMP/$name.log")" -- "${words[@]:2}"
     expect_status "$name" 0
+    if [ "$(cat "$TMP/$name.rc")" != 0 ]; then
+        # What each job did, for the diagnosis of a run that failed.
+        echo "job log of $name:" >&2
+        cat "$TMP/$name.log" >&2 || true
+        (cd "$TMP/$name" && ls -lR) >&2 || true
+    fi
     same_as_golden "$golden" "$TMP/$name.out"
     expect_crlf_console "$name"
     expect_no_stderr "$name"
