@@ -44,6 +44,7 @@ struct BlockStops {
     ~BlockStops() { sigprocmask(SIG_SETMASK, &old, nullptr); }
 };
 
+// Takes the job whose leader is pid off the list; nothing when it is not there.
 void forget(pid_t pid) {
     int n = group_count;
     for (int i = 0; i < n; ++i) {
@@ -55,6 +56,7 @@ void forget(pid_t pid) {
     }
 }
 
+// Seconds on a clock that only goes forward; async-signal-safe.
 double now_seconds() {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -101,6 +103,7 @@ void stop_groups() {
     group_count = 0;
 }
 
+// Stops every job's tree, says which signal stopped the run, and ends it with 128 + sig.
 extern "C" void on_stop_signal(int sig) {
     stop_groups();
     for (int i = 0; i < stop_count; ++i) {
@@ -133,6 +136,7 @@ extern "C" void on_suspend(int) {
     errno = saved;
 }
 
+// True when pid leads one of the listed jobs.
 bool listed(pid_t pid) {
     for (int i = 0; i < group_count; ++i) {
         if (groups[i] == pid) return true;
@@ -149,6 +153,7 @@ void reap_adopted() {
     }
 }
 
+// The exit status as a shell gives it: 128 + n for a job that signal n ended; -1 otherwise.
 int status_of(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

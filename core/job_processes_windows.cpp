@@ -21,6 +21,7 @@ CRITICAL_SECTION lock;
 bool lock_ready = false;
 const char* program_name = "";
 
+// Holds the lock on the list of running jobs for the life of the object.
 struct Hold {
     Hold() {
         if (!lock_ready) {
@@ -32,6 +33,7 @@ struct Hold {
     ~Hold() { LeaveCriticalSection(&lock); }
 };
 
+// Closes a job's handles; a job object closed ends what of its tree still runs.
 void release(const Running& r) {
     CloseHandle(r.process);
     if (r.job != nullptr) CloseHandle(r.job);
@@ -49,6 +51,8 @@ void stop_listed() {
     running.clear();
 }
 
+// Ctrl-C, Ctrl-Break or the console's closing: every job's tree ends, then the program, with
+// 128 + the matching signal's number.
 BOOL WINAPI on_console_event(DWORD event) {
     int sig = 0;
     const char* what = "";
@@ -76,6 +80,7 @@ BOOL WINAPI on_console_event(DWORD event) {
     return TRUE;
 }
 
+// The ended process's exit code, or -1 when it cannot be read.
 int exit_status(HANDLE process) {
     DWORD code = 0;
     if (!GetExitCodeProcess(process, &code)) return -1;

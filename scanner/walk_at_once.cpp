@@ -48,6 +48,7 @@ struct Owner {
     Clock::time_point start;
 };
 
+// True once nothing of the point runs or is left to start, or it has failed.
 bool done(const Point& p) {
     return p.failure || (p.next_job == p.jobs.size() && p.running == 0);
 }
