@@ -141,6 +141,25 @@ left=$(ls -A "$work" | tr '\n' ' ')
 if [ "$left" = "template.gjf " ]; then pass "scan: the clean-up left template.gjf alone"
 else fail "scan: the working folder holds $left"; fi
 
+# The installed range-report on the journal of a second, shorter scan (kept outside the working
+# folder, so that the clean-up check above stays as it is).
+if [ -x "$prefix/bin/range-report" ]; then
+    rc=0
+    (cd "$work" && printf '\n' | RANGE_JOURNAL="$tmp/walk.jsonl" PATH="$libexec:/usr/bin:/bin" \
+        "$prefix/bin/Rangewalk" 0.2 0.4 0.1 >/dev/null 2>"$tmp/walk.err") || rc=$?
+    [ "$rc" = 0 ] || fail "scan with a journal: exit status $rc: $(cat "$tmp/walk.err")"
+    rc=0
+    "$prefix/bin/range-report" "$tmp/walk.jsonl" --csv "$tmp/walk.csv" >"$tmp/report.out" \
+        2>"$tmp/report.err" || rc=$?
+    if [ "$rc" = 0 ] &&
+        grep -q '^Smallest J^2: 0.0001166400 at w = 0.300000 ' "$tmp/report.out" &&
+        [ "$(wc -l <"$tmp/walk.csv")" = 4 ]; then
+        pass "range-report: the best of three points, and a CSV row for each"
+    else
+        fail "range-report (status $rc) printed: $(cat "$tmp/report.out" "$tmp/report.err")"
+    fi
+fi
+
 if [ -x "$prefix/bin/plot-scan" ]; then
     if "$prefix/bin/plot-scan" "$tmp/scan.out" -o "$tmp/scan.svg" &&
         grep -q '<svg' "$tmp/scan.svg"; then
