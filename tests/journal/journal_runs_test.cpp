@@ -1,8 +1,7 @@
 // Whole runs with a journal (RANGE_JOURNAL): what is recorded, a tuning and a scan resumed
 // after a failure with the transcripts of uninterrupted runs, points taken between the two
-// programs, a journal of another template, bad journals and a line cut short. A g16 of the
-// test's own, first on PATH, logs each job's deck and w code before it hands the job to the
-// substitute, which shows which jobs ran.
+// programs, a journal of another template, bad journals and a line cut short. The substitute's
+// job log (G16_SUBSTITUTE_LOG) shows which jobs ran: each job's system and w code.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -59,21 +58,14 @@ struct Outcome {
     std::vector<std::string> jobs; // "<deck> <code>" per job that ran, in order
 };
 
-// A working folder of its own (mkdtemp) with the template and a logging g16, removed at the end.
+// A working folder of its own (mkdtemp) with the template, removed at the end.
 struct Place {
     fs::path dir;
     explicit Place(const std::string& tmpl = template_a) {
         std::string name = (fs::temp_directory_path() / "range-journal-runs-XXXXXX").string();
         if (mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
         dir = name;
-        fs::create_directories(dir / ".bin");
         spill(dir / "template.gjf", tmpl);
-        spill(dir / ".bin" / "g16",
-              "#!/bin/sh\n"
-              "printf '%s %s\\n' \"$1\" \"$(sed -n 's/.*IOp(3\\/107=\\([0-9*]\\{5\\}\\).*/\\1/p' "
-              "\"$1\" | head -n 1)\" >> \"" +
-                  (dir / ".jobs").string() + "\"\nexec '" SUBSTITUTE_DIR "/g16' \"$@\"\n");
-        fs::permissions(dir / ".bin" / "g16", fs::perms::owner_all);
     }
     ~Place() {
         std::error_code ec;
@@ -84,8 +76,9 @@ struct Place {
                 const std::string& env = "", const std::string& input = "\n") const {
         fs::remove(dir / ".jobs");
         spill(dir / ".stdin", input);
-        std::string cmd = "cd '" + dir.string() + "' && PATH='" + (dir / ".bin").string() +
-                          "':'" SUBSTITUTE_DIR "':\"$PATH\" " + env + " '" + program + "'";
+        std::string cmd = "cd '" + dir.string() + "' && PATH='" SUBSTITUTE_DIR "':\"$PATH\" " +
+                          "G16_SUBSTITUTE_LOG='" + (dir / ".jobs").string() + "' " + env + " '" +
+                          program + "'";
         for (const std::string& a : args) cmd += " '" + a + "'";
         cmd += " < .stdin > .stdout 2> .stderr";
         int raw = std::system(cmd.c_str());
@@ -93,7 +86,13 @@ struct Place {
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         o.out = slurp(dir / ".stdout");
         o.err = slurp(dir / ".stderr");
-        o.jobs = lines_of(slurp(dir / ".jobs"));
+        // "start N-1 02558 <pid> <folder>" when a job has read its deck: "N-1.gjf 02558".
+        for (const std::string& l : lines_of(slurp(dir / ".jobs"))) {
+            std::istringstream words(l);
+            std::string what, system, code;
+            words >> what >> system >> code;
+            if (what == "start") o.jobs.push_back(system + ".gjf " + code);
+        }
         return o;
     }
     std::string journal() const { return slurp(dir / "j.jsonl"); }
