@@ -11,6 +11,8 @@
 #include <limits>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -287,6 +289,41 @@ TEST(JournalFile, AppendAfterACutLineStartsALineOfItsOwn) {
     EXPECT_FALSE(file.cut_at_end);
     std::string bytes = get_file("j.jsonl");
     EXPECT_EQ(bytes.substr(0, a.size() + 52), a + "\n" + a.substr(0, 50) + "\n");
+}
+
+// Two programs appending to one journal at once: one write per record on a file opened for
+// append, so every line is one whole record of one of them.
+TEST(JournalFile, TwoWritersAtOnceNeverInterleave) {
+    Scratch f("journal");
+    JournalRecord big = sample();
+    big.decks[0].second = std::string(200000, 'x'); // records far larger than a pipe's buffer
+    const int each = 40;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        if (children[c] == 0) {
+            Journal j;
+            j.path = j.file = "j.jsonl";
+            j.program = c == 0 ? "Rangefit" : "Rangewalk";
+            for (int i = 0; i < each; ++i) append_record(j, big);
+            _exit(0);
+        }
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    testing::internal::CaptureStderr();
+    JournalFile file = read_journal("j.jsonl", "test", true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no line cut or mixed";
+    ASSERT_EQ(file.records.size(), 2u * each);
+    int fit = 0;
+    for (const JournalRecord& r : file.records) {
+        fit += r.program == "Rangefit" ? 1 : 0;
+        EXPECT_EQ(r.decks[0].second.size(), 200000u);
+    }
+    EXPECT_EQ(fit, each);
 }
 
 TEST(JournalSetting, RefusedAndTakenValues) {
