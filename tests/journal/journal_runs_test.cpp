@@ -197,6 +197,33 @@ TEST(JournalRuns, ScanRecordsEveryPointWithItsFiveValues) {
     EXPECT_EQ(rs[1].w_printed, "0.200000");
 }
 
+#ifdef RANGEWALK_UNIX_EXE
+// The Unix command forms: the deck on standard input, the listing on standard output, and no
+// wait for Enter. Their records hold those commands, and a journal of the Windows forms is
+// taken by them alike: the decks are the same bytes.
+TEST(JournalRuns, TheUnixCommandFormsRecordAndTakeAlike) {
+    Place p;
+    Outcome walk = p.run(RANGEWALK_UNIX_EXE, {"0.1", "0.3", "0.1"}, J, "");
+    EXPECT_EQ(walk.status, 0);
+    EXPECT_EQ(walk.jobs, jobs_for({"01000", "02000"}));
+    std::vector<JournalRecord> rs = p.records();
+    ASSERT_EQ(rs.size(), 2u);
+    ASSERT_EQ(rs[0].jobs.size(), 3u);
+    EXPECT_EQ(rs[0].jobs[0].command, "g16 < N.gjf > N.out");
+    EXPECT_EQ(rs[0].jobs[2].command, "g16 < N+1.gjf > N+1.out");
+    Outcome fit = p.run(RANGEFIT_UNIX_EXE, {"", "", "0.2"}, J, "");
+    EXPECT_EQ(fit.status, 0);
+    EXPECT_EQ(fit.err.rfind("Rangefit: w = 0.20000000000000001 taken from j.jsonl line 2: no job run\n", 0), 0u)
+        << fit.err;
+    Place plain;
+    Outcome computed = plain.run(WALK, {"0.1", "0.3", "0.1"});
+    Outcome windows = p.run(WALK, {"0.1", "0.3", "0.1"}, J);
+    EXPECT_EQ(windows.out, computed.out);
+    EXPECT_EQ(taken(windows.err), 2);
+    EXPECT_TRUE(windows.jobs.empty());
+}
+#endif
+
 // The 7th evaluation's cation fails (no "SCF Done:"); the run again with the same journal runs
 // jobs from the 7th evaluation on and prints the transcript of an uninterrupted tuning.
 TEST(JournalRuns, TuningResumedAfterAFailureMidway) {
