@@ -7,7 +7,8 @@
 //                                       error output, what was mapped or ignored), runs nothing
 //
 // Each job runs `nwchem` in a scratch directory of its own, which is removed afterwards, so
-// nothing is left behind but the listing. Environment (all optional):
+// nothing is left behind but the listing (and with warm starts the orbitals beside the deck).
+// Environment (all optional):
 //   G16_NWCHEM_EXE      the NWChem program (default: nwchem, found on PATH)
 //   G16_NWCHEM_MPIRUN   the MPI launcher used for %nprocshared above 1 (default: mpirun)
 //   G16_NWCHEM_SCRATCH  where the scratch directories go (default: $TMPDIR, else /tmp)
