@@ -78,6 +78,20 @@ bool labels_present(Criterion criterion) {
     return true;
 }
 
+// The values of a point whose jobs have all ended, read in its folder with no line on the
+// console and no wait for Enter: none when a listing is missing, lacks a label or holds a value
+// that cannot be read, or when the folder cannot be entered.
+std::optional<JPoint> read_quietly(const Point& p, Criterion criterion) {
+    try {
+        InFolder in(p.folder);
+        // The reader itself would report a missing label and wait for Enter.
+        if (!labels_present(criterion)) return std::nullopt;
+        return read_listings(criterion);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 // The point's lines, as CALCJ prints them one point after the other: its "Running:" lines
 // when verbose, then what reading its listings prints, then its result lines. With a journal,
 // its record is appended first; a point whose decks were computed before prints the same lines
@@ -215,10 +229,36 @@ struct Walk {
         }
     }
 
+    // After a failure, with a journal: a record, in grid order, of each point after the one
+    // that ended the run whose jobs have all ended and whose listings read, so that the run
+    // that resumes need not pay for it again. Points that ran no job cost nothing and are
+    // left out. Prints nothing and never fails: the run ends with the failing point's message
+    // alone, as one point after the other ends; a record that cannot be written ends it here.
+    void record_finished_later_points() {
+        if (run.journal == nullptr) return;
+        for (std::size_t i = 1; i < open.size(); ++i) {
+            Point& p = open[i];
+            if (p.failure || p.known || p.as_earlier || p.jobs.empty() || !done(p)) continue;
+            std::optional<JPoint> P = read_quietly(p, run.criterion);
+            if (!P) continue;
+            try {
+                JournalRecord r = evaluation_record(p.w, *P, p.decks);
+                for (std::size_t job = 0; job < p.jobs.size(); ++job)
+                    r.jobs.push_back({p.jobs[job].command, p.outcomes[job].status,
+                                      p.outcomes[job].seconds});
+                append_record(*run.journal, std::move(r));
+            } catch (...) {
+                return;
+            }
+        }
+    }
+
     // After a failure: no job runs, no work folder stays, and the failing point's files are
-    // where one point after the other would have left them.
+    // where one point after the other would have left them. With a journal, the later points
+    // already computed are recorded first.
     void tidy_after_failure() {
         stop_all_jobs();
+        record_finished_later_points();
         long failing = open.empty() ? 0 : open.front().k;
         for (long k = 1; k <= begun; ++k) {
             if (k != failing && made[static_cast<std::size_t>(k - 1)])

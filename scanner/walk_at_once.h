@@ -16,6 +16,8 @@ long count_points(double WLOW, double WHIGH, double WSTEP);
 // working folder, and the folder goes. A failing point ends the walk as it would end one
 // point after the other: the points before it printed, the same fatal error; the jobs still
 // running are stopped, every work folder is removed, and the failing point's own files move
-// up into the working folder, where one point after the other leaves them.
+// up into the working folder, where one point after the other leaves them. With a journal,
+// each later point whose jobs had all ended and whose listings read is recorded before its
+// folder goes, with nothing printed, so that a resumed run need not compute it again.
 void walk_at_once(std::int32_t ISYS, std::int32_t IVERB, double WLOW, double WSTEP, long points,
                   RunSettings& run);

@@ -380,6 +380,130 @@ TEST(JournalRuns, JobsAtOnceRecordAndTakePointsToo) {
     EXPECT_TRUE(refit.jobs.empty());
 }
 
+// The files a run leaves in its working folder but the journal and the test's own, name and
+// bytes.
+std::vector<std::pair<std::string, std::string>> files_left(const Place& p) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& e : fs::directory_iterator(p.dir)) {
+        std::string name = e.path().filename().string();
+        if (name == "j.jsonl" || name[0] == '.') continue;
+        out.push_back({name, e.is_regular_file() ? slurp(e.path()) : "(folder)"});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A scan at once that fails at point 3 of 5 keeps the later points whose jobs had all ended:
+// before the run ends, they are recorded, so that the resumed run runs jobs for point 3 alone.
+// The g16 before the substitute holds point 3's failing job back until every job of points 4
+// and 5 has ended (the job log shows it) and a second more, so that the program has seen them
+// end; with POINT5_FAIL it makes point 5's neutral listing fail as told.
+TEST(JournalRuns, AScanAtOnceFailingMidwayKeepsTheLaterPointsThatEnded) {
+    struct Case {
+        const char* what;
+        std::string fail;                // point 3's failure (w = 0.3, code 03000)
+        const char* slow_deck;           // point 3's failing job
+        const char* point5_fail;         // "" or the substitute's failure for point 5's N
+        int status;
+        std::vector<std::string> kept;   // the codes the broken run records
+    } cases[] = {
+        {"no SCF Done in N-1.out", "G16SUB_FAIL=noscf G16SUB_FAIL_DECK=N-1", "N-1", "", 4,
+         {"01000", "02000", "04000", "05000"}},
+        {"no N.out", "G16SUB_FAIL=nolisting G16SUB_FAIL_DECK=N", "N", "", 2,
+         {"01000", "02000", "04000", "05000"}},
+        {"no eigenvalues in N+1.out", "G16SUB_FAIL=nohomo G16SUB_FAIL_DECK=N+1", "N+1", "", 4,
+         {"01000", "02000", "04000", "05000"}},
+        // A later point whose listings do not read is left out, without a word.
+        {"point 5 unreadable too", "G16SUB_FAIL=noscf G16SUB_FAIL_DECK=N-1", "N-1", "nohomo", 4,
+         {"01000", "02000", "04000"}},
+        {"point 5 without a listing", "G16SUB_FAIL=noscf G16SUB_FAIL_DECK=N-1", "N-1", "nolisting", 4,
+         {"01000", "02000", "04000"}},
+    };
+    const std::vector<std::string> args = {"0.1", "0.5", "0.1"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Place serial, p;
+        fs::path bin = p.dir / ".bin";
+        fs::create_directories(bin);
+        spill(bin / "g16",
+              "#!/bin/sh\n"
+              "case \"$(pwd)\" in\n"
+              "*point-3) if [ \"$1\" = \"$SLOW_DECK.gjf\" ]; then\n"
+              "    n=0\n"
+              "    while [ $n -lt 600 ]; do\n"
+              "      ends=$(grep -c '^end .* 0[45]000 ' \"$G16_SUBSTITUTE_LOG\" 2>/dev/null)\n"
+              "      [ \"${ends:-0}\" -ge 6 ] && break\n"
+              "      sleep 0.1; n=$((n + 1))\n"
+              "    done\n"
+              "    sleep 1\n"
+              "  fi;;\n"
+              "*point-5) if [ -n \"$POINT5_FAIL\" ]; then G16SUB_FAIL=$POINT5_FAIL G16SUB_FAIL_DECK=N "
+              "G16SUB_FAIL_CODE=05000; export G16SUB_FAIL G16SUB_FAIL_DECK G16SUB_FAIL_CODE; fi;;\n"
+              "esac\n"
+              "exec '" SUBSTITUTE_DIR "/g16' \"$@\"\n");
+        fs::permissions(bin / "g16", fs::perms::owner_all);
+        const std::string path = "PATH='" + bin.string() + "':\"$PATH\"";
+        const std::string fail = c.fail + " G16SUB_FAIL_CODE=03000";
+
+        Outcome one = serial.run(WALK, args, J + " " + fail);
+        Outcome many = p.run(WALK, args,
+                             J + " RANGE_JOBS=57 " + fail + " " + path + " SLOW_DECK=" + c.slow_deck +
+                                 " POINT5_FAIL=" + c.point5_fail);
+        EXPECT_EQ(one.status, c.status) << one.err;
+        EXPECT_EQ(many.status, one.status);
+        EXPECT_EQ(many.out, one.out);
+        EXPECT_EQ(many.err, one.err);
+        EXPECT_EQ(files_left(p), files_left(serial)) << "the failing point's files, no work folder";
+
+        // Point 3's failing job ended after every job of points 4 and 5.
+        std::vector<std::string> log = lines_of(slurp(p.dir / ".jobs"));
+        std::size_t slow_end = log.size(), later_ends = 0, last_later_end = 0;
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            std::istringstream words(log[i]);
+            std::string what, system, code;
+            words >> what >> system >> code;
+            if (what != "end") continue;
+            if (code == "03000" && system == c.slow_deck) slow_end = i;
+            if (code == "04000" || code == "05000") {
+                ++later_ends;
+                last_later_end = i;
+            }
+        }
+        EXPECT_EQ(later_ends, 6u) << slurp(p.dir / ".jobs");
+        EXPECT_LT(last_later_end, slow_end) << slurp(p.dir / ".jobs");
+
+        // The serial run's records, then the later points that ended, each an ordinary record.
+        std::vector<JournalRecord> before = p.records();
+        std::vector<std::string> codes;
+        for (const JournalRecord& r : before) {
+            codes.push_back(r.k);
+            EXPECT_FALSE(r.reused) << r.k;
+            EXPECT_EQ(r.program, "Rangewalk");
+            ASSERT_EQ(r.jobs.size(), 3u) << r.k;
+            EXPECT_EQ(r.jobs[0].command, "g16 N.gjf N.out");
+            for (const JobRecord& job : r.jobs) EXPECT_EQ(job.status, 0) << r.k << " " << job.command;
+            EXPECT_EQ(r.decks.size(), 3u);
+        }
+        EXPECT_EQ(codes, c.kept);
+        std::vector<JournalRecord> serial_records = serial.records();
+        ASSERT_EQ(serial_records.size(), 2u);
+        for (std::size_t i = 0; i < 2 && i < before.size(); ++i) {
+            EXPECT_EQ(before[i].J2, serial_records[i].J2);
+            EXPECT_EQ(before[i].decks, serial_records[i].decks);
+        }
+
+        // Resumed with the failure removed: jobs for the points not kept, the whole transcript.
+        Outcome again = p.run(WALK, args, J + " RANGE_JOBS=57 " + path);
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.out, golden("rangewalk_0.1_0.5_0.1"));
+        EXPECT_EQ(taken(again.err), static_cast<int>(c.kept.size())) << again.err;
+        std::vector<std::string> computed;
+        for (const char* k : {"01000", "02000", "03000", "04000", "05000"})
+            if (std::find(c.kept.begin(), c.kept.end(), k) == c.kept.end()) computed.push_back(k);
+        EXPECT_EQ(sorted(again.jobs), sorted(jobs_for(computed)));
+    }
+}
+
 // Points of one scan whose decks are the same (w closer than the decks' 0.0001 steps) cost
 // their jobs once, also when they are in flight together.
 TEST(JournalRuns, RepeatsInsideAScanAtOnceRunTheirJobsOnce) {
