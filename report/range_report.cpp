@@ -2,8 +2,9 @@
 //
 //   range-report JOURNAL [--csv FILE] [--svg FILE] [--deck FILE]
 //
-// Prints the evaluations sorted by w, the point of smallest J^2 and the warnings that make a
-// tuned w doubtful. --csv writes one row per evaluation, --svg the picture of J and J^2 against
+// Prints the evaluations sorted by w, each computation (the same decks) once with how often it
+// was taken, the point of smallest J^2 and the warnings that make a tuned w doubtful. --csv
+// writes one row per evaluation (record), --svg the picture of J and J^2 against
 // w, --deck the neutral deck at the best w, ready for the production job. A journal that cannot
 // be read ends it with the message and status of the programs themselves (16).
 #include <cstdio>

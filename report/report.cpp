@@ -240,6 +240,26 @@ std::vector<const JournalRecord*> by_w(const std::vector<JournalRecord>& records
     return out;
 }
 
+std::vector<Evaluation> evaluations(const std::vector<JournalRecord>& records) {
+    std::vector<Evaluation> out;
+    std::map<std::pair<std::string, DeckSet>, std::size_t> index;
+    for (const JournalRecord& r : records) {
+        auto [it, fresh] = index.emplace(std::make_pair(r.criterion, r.decks), out.size());
+        if (fresh) out.push_back({&r, 0, 0});
+        Evaluation& e = out[it->second];
+        if (r.reused) {
+            ++e.reused;
+        } else {
+            if (e.computed == 0) e.shown = &r;
+            ++e.computed;
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Evaluation& a, const Evaluation& b) {
+        return a.shown->w < b.shown->w || (a.shown->w == b.shown->w && a.shown->line < b.shown->line);
+    });
+    return out;
+}
+
 const JournalRecord* best_record(const std::vector<JournalRecord>& records) {
     const JournalRecord* best = nullptr;
     for (const JournalRecord& r : records)
@@ -265,23 +285,29 @@ std::string report_text(const std::string& path, const std::vector<JournalRecord
     std::size_t reused = 0;
     for (const JournalRecord& r : records) reused += r.reused ? 1 : 0;
     std::size_t runs = runs_of(records).size();
+    std::vector<Evaluation> table = evaluations(records);
+    // An evaluation is a w a program asked for, one record; the table shows what was computed,
+    // each set of decks once.
     std::string out = "Journal " + path + ": " + std::to_string(records.size()) + " evaluation" +
                       (records.size() == 1 ? "" : "s") + " in " + std::to_string(runs) + " run" +
                       (runs == 1 ? "" : "s") + ", " + std::to_string(reused) +
-                      " of them taken from earlier records\n\n";
+                      " of them taken from earlier records; " + std::to_string(table.size()) +
+                      " distinct computation" +
+                      (table.size() == 1 ? "" : "s") + " (decks), one row each\n\n";
     char row[320];
-    std::snprintf(row, sizeof row, "%12s %12s %12s %10s %10s %14s %14s %14s  %-6s %-9s %5s\n",
+    std::snprintf(row, sizeof row, "%12s %12s %12s %10s %10s %14s %14s %14s  %8s %6s  %-9s %5s\n",
                   "w (Bohr^-1)", "J", "J^2", "HOMO(N)", "HOMO(N+1)", "E(N)", "E(N-1)", "E(N+1)",
-                  "reused", "program", "line");
+                  "computed", "reused", "program", "line");
     out += row;
-    for (const JournalRecord* r : by_w(records)) {
+    for (const Evaluation& e : table) {
+        const JournalRecord* r = e.shown;
         // The ip criterion reads nothing of the anion: its columns say so.
         std::string homo_np1 = std::isnan(r->HOMO_NP1) ? "-" : printf_text("%.5f", r->HOMO_NP1);
         std::string e_np1 = std::isnan(r->E_NP1) ? "-" : printf_text("%.6f", r->E_NP1);
         std::snprintf(row, sizeof row,
-                      "%12.6f %12.8f %12.8f %10.5f %10s %14.6f %14.6f %14s  %-6s %-9s %5ld\n",
+                      "%12.6f %12.8f %12.8f %10.5f %10s %14.6f %14.6f %14s  %8d %6d  %-9s %5ld\n",
                       r->w, r->J, r->J2, r->HOMO_N, homo_np1.c_str(), r->E_N, r->E_NM1,
-                      e_np1.c_str(), r->reused ? "yes" : "no", r->program.c_str(), r->line);
+                      e_np1.c_str(), e.computed, e.reused, r->program.c_str(), r->line);
         out += row;
     }
     out += "\n";
@@ -306,7 +332,10 @@ std::string report_text(const std::string& path, const std::vector<JournalRecord
 
 std::string report_csv(const std::vector<JournalRecord>& records) {
     std::string out = "line,program,run,time,w,w_printed,k,J,J2,HOMO_N,HOMO_NP1,E_N,E_NM1,E_NP1,"
-                      "DEV1,DEV2,reused,jobs_failed\n";
+                      "DEV1,DEV2,reused,jobs_failed,evaluation_line\n";
+    std::map<std::pair<std::string, DeckSet>, long> shown_line;
+    for (const Evaluation& e : evaluations(records))
+        shown_line[{e.shown->criterion, e.shown->decks}] = e.shown->line;
     for (const JournalRecord* r : by_w(records)) {
         int failed = 0;
         for (const JobRecord& job : r->jobs) failed += job.status != 0 ? 1 : 0;
@@ -315,7 +344,8 @@ std::string report_csv(const std::vector<JournalRecord>& records) {
                csv_text(r->k) + "," + g17(r->J) + "," + g17(r->J2) + "," + g17(r->HOMO_N) + "," +
                g17(r->HOMO_NP1) + "," + g17(r->E_N) + "," + g17(r->E_NM1) + "," + g17(r->E_NP1) +
                "," + g17(r->DEV1) + "," + g17(r->DEV2) + "," + (r->reused ? "true" : "false") +
-               "," + std::to_string(failed) + "\n";
+               "," + std::to_string(failed) + "," +
+               std::to_string(shown_line[{r->criterion, r->decks}]) + "\n";
     }
     return out;
 }

@@ -11,6 +11,19 @@
 // The records in the order of the table: by w, then by their line in the journal.
 std::vector<const JournalRecord*> by_w(const std::vector<JournalRecord>& records);
 
+// One row of the table: the records (evaluations) of one criterion whose decks are the same
+// bytes, one computation however often it was asked for. It is shown by its first computed record
+// (its first record when every one was taken from a record this journal no longer holds).
+struct Evaluation {
+    const JournalRecord* shown = nullptr;
+    int computed = 0;   // records whose jobs ran: 1, or more when it was paid for again
+    int reused = 0;     // records that took its values and ran no job
+};
+
+// The rows of the records, in the order of the table: by the shown record's w, then by
+// its line.
+std::vector<Evaluation> evaluations(const std::vector<JournalRecord>& records);
+
 // The record of smallest J^2, the first in the journal of equal ones; null when none has a
 // number for J^2.
 const JournalRecord* best_record(const std::vector<JournalRecord>& records);
@@ -23,8 +36,9 @@ std::vector<std::string> report_warnings(const std::vector<JournalRecord>& recor
 // The whole report as printed: a heading, the table, the best point and the warnings.
 std::string report_text(const std::string& path, const std::vector<JournalRecord>& records);
 
-// One header line, then one row per evaluation in the order of the table; numbers with 17
-// significant digits.
+// One header line, then one row per record, by w then line: every w a program asked for,
+// taken or computed. Numbers with 17 significant digits; evaluation_line is the line of the
+// record that shows its evaluation in the table, the same for records of the same decks.
 std::string report_csv(const std::vector<JournalRecord>& records);
 
 // The points of the picture: one per w, from the first record of that w, in journal order.

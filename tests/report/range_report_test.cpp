@@ -80,9 +80,10 @@ TEST(Report, AGoodScanHasNoWarningAndItsBestPoint) {
     std::string text = report_text("j.jsonl", rs);
     std::vector<std::string> lines = lines_of(text);
     ASSERT_GE(lines.size(), 10u);
-    EXPECT_EQ(lines[0], "Journal j.jsonl: 5 evaluations in 1 run, 0 of them taken from earlier records");
+    EXPECT_EQ(lines[0], "Journal j.jsonl: 5 evaluations in 1 run, 0 of them taken from earlier "
+                        "records; 5 distinct computations (decks), one row each");
     EXPECT_EQ(lines[2], " w (Bohr^-1)            J          J^2    HOMO(N)  HOMO(N+1)           E(N)"
-                        "         E(N-1)         E(N+1)  reused program    line");
+                        "         E(N-1)         E(N+1)  computed reused  program    line");
     EXPECT_EQ(lines[5].substr(0, 38), "    0.300000   0.00141421   0.00000100");
     EXPECT_EQ(lines[9], "Smallest J^2: 0.0000010000 at w = 0.300000 (J = 0.0014142136; line 3, "
                         "Rangewalk, deck code 03000)");
@@ -97,9 +98,66 @@ TEST(Report, TheTableIsSortedByWThenByLine) {
     std::vector<long> order;
     for (const JournalRecord* r : by_w(rs)) order.push_back(r->line);
     EXPECT_EQ(order, (std::vector<long>{4, 2, 1, 3}));
+    // Lines 1 and 3 are one computation: one row, by its computed record. Line 5, the same w
+    // of another template, is a row of its own after it.
+    rs.push_back(point(0.4, 0.3, 5, "run 1", "%chk=other\n" + water));
     std::vector<std::string> lines = lines_of(report_text("j.jsonl", rs));
-    EXPECT_NE(lines[6].find(" yes    Rangewalk     3"), std::string::npos) << lines[6];
-    EXPECT_NE(lines[5].find(" no     Rangewalk     1"), std::string::npos) << lines[5];
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[3].substr(0, 12), "    0.100000");
+    EXPECT_EQ(lines[4].substr(0, 12), "    0.200000");
+    EXPECT_NE(lines[5].find("       1      1  Rangewalk     1"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[6].find("       1      0  Rangewalk     5"), std::string::npos) << lines[6];
+    EXPECT_EQ(lines[7], "");
+}
+
+// Records of one criterion with the same decks are one row: shown by the first computed one,
+// counting the records computed and those that took its values.
+TEST(Report, EachComputationIsOneRowCountingItsReuse) {
+    auto taken = [](JournalRecord r) {
+        r.reused = true;
+        r.jobs.clear();
+        return r;
+    };
+    auto ip = [](JournalRecord r) {
+        r.criterion = "ip";
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::vector<JournalRecord> records;
+        long shown;
+        int computed, reused, rows;
+    };
+    const Case cases[] = {
+        {"computed, then taken twice",
+         {point(0.3, 0.3, 1), taken(point(0.3, 0.3, 2)), taken(point(0.3, 0.3, 3))}, 1, 1, 2, 1},
+        {"taken before its computed record", {taken(point(0.3, 0.3, 1)), point(0.3, 0.3, 2)}, 2, 1, 1, 1},
+        {"only taken: the computed record is gone", {taken(point(0.3, 0.3, 4))}, 4, 0, 1, 1},
+        {"computed twice, taken once",
+         {point(0.3, 0.3, 1), point(0.3, 0.3, 2), taken(point(0.3, 0.3, 3))}, 1, 2, 1, 1},
+        {"the same decks of the other criterion: a row of its own",
+         {point(0.3, 0.3, 1), ip(point(0.3, 0.3, 2))}, 1, 1, 0, 2},
+        {"w apart but the same deck code: one computation",
+         {point(0.27791, 0.3, 1), taken(point(0.27789, 0.3, 2))}, 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Evaluation> es = evaluations(c.records);
+        ASSERT_EQ(static_cast<int>(es.size()), c.rows);
+        EXPECT_EQ(es[0].shown->line, c.shown);
+        EXPECT_EQ(es[0].computed, c.computed);
+        EXPECT_EQ(es[0].reused, c.reused);
+        std::vector<std::string> lines = lines_of(report_text("j.jsonl", c.records));
+        ASSERT_GE(lines.size(), 4u + c.rows);
+        EXPECT_EQ(lines[3 + c.rows], "") << "one row per computation";
+        // The CSV keeps one row per evaluation, each naming the line of its row in the table.
+        std::vector<std::string> csv = lines_of(report_csv(c.records));
+        EXPECT_EQ(csv.size(), c.records.size() + 1);
+        if (c.rows == 1) {
+            for (std::size_t i = 1; i < csv.size(); ++i)
+                EXPECT_EQ(csv[i].substr(csv[i].rfind(',') + 1), std::to_string(c.shown)) << csv[i];
+        }
+    }
 }
 
 TEST(Report, EachDoubtGetsItsWarning) {
@@ -195,11 +253,11 @@ TEST(Report, CsvHoldsEveryEvaluationWithEveryDigit) {
     std::vector<std::string> lines = lines_of(report_csv(rs));
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "line,program,run,time,w,w_printed,k,J,J2,HOMO_N,HOMO_NP1,E_N,E_NM1,E_NP1,"
-                        "DEV1,DEV2,reused,jobs_failed");
+                        "DEV1,DEV2,reused,jobs_failed,evaluation_line");
     char expected[256];
     std::snprintf(expected, sizeof expected,
                   "3,Rangewalk,run 1,2026-12-21T00:00:00Z,%.17g,0.300000,03000,%.17g,%.17g,-0.5,"
-                  "-0.02,-76,%.17g,%.17g,%.17g,%.17g,false,1",
+                  "-0.02,-76,%.17g,%.17g,%.17g,%.17g,false,1,3",
                   rs[2].w, rs[2].J, rs[2].J2, rs[2].E_NM1, rs[2].E_NP1, rs[2].DEV1, rs[2].DEV2);
     EXPECT_EQ(lines[3], expected);
     EXPECT_NE(lines[2].find(",-0.5,,-76,"), std::string::npos) << "no anion values: " << lines[2];
@@ -236,14 +294,26 @@ TEST(RangeReport, OnTheJournalOfATuningAndAScan) {
     EXPECT_EQ(r.err, "");
     std::vector<std::string> lines = lines_of(r.out);
     ASSERT_GT(lines.size(), 20u);
-    EXPECT_EQ(lines[0], "Journal j.jsonl: 18 evaluations in 2 runs, 1 of them taken from earlier records");
-    // 18 rows by w: the scan's 0.05 first, the tuning's 0.430041 last.
-    std::vector<std::string> rows(lines.begin() + 3, lines.begin() + 21);
+    EXPECT_EQ(lines[0], "Journal j.jsonl: 18 evaluations in 2 runs, 1 of them taken from earlier "
+                        "records; 17 distinct computations (decks), one row each");
+    // 17 rows by w: the scan's 0.05 first, the tuning's 0.430041 last; the tuning's 0.277889
+    // took the decks of its 0.277917, which shows it once.
+    std::vector<std::string> rows(lines.begin() + 3, lines.begin() + 20);
+    EXPECT_EQ(lines[20], "");
+    int shown_0277917 = 0;
+    for (const std::string& row : rows) {
+        EXPECT_EQ(row.find("    0.277889"), std::string::npos) << row;
+        if (row.rfind("    0.277917", 0) == 0) {
+            ++shown_0277917;
+            EXPECT_NE(row.find("       1      1  Rangefit      6"), std::string::npos) << row;
+        }
+    }
+    EXPECT_EQ(shown_0277917, 1);
     EXPECT_EQ(rows.front().substr(0, 12), "    0.050000");
     EXPECT_EQ(rows.back().substr(0, 12), "    0.430041");
     for (std::size_t i = 1; i < rows.size(); ++i)
         EXPECT_LE(std::stod(rows[i - 1].substr(0, 12)), std::stod(rows[i].substr(0, 12)));
-    EXPECT_EQ(lines[22], "Smallest J^2: 0.0000764525 at w = 0.277917 (J = 0.0122920000; line 6, "
+    EXPECT_EQ(lines[21], "Smallest J^2: 0.0000764525 at w = 0.277917 (J = 0.0122920000; line 6, "
                          "Rangefit, deck code 02779)");
     // The substitute's anion is bound below w = 0.372 only; the scan's smallest J^2 is at its
     // upper end; the tuning's last point shares its decks with an earlier one.
@@ -321,7 +391,8 @@ TEST(RangeReport, BadJournalsAndUsage) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "range-report: warning: j.jsonl line 2: a record cut short (its run ended "
                      "while writing it) is passed over\n");
-    EXPECT_EQ(lines_of(r.out)[0], "Journal j.jsonl: 1 evaluation in 1 run, 0 of them taken from earlier records");
+    EXPECT_EQ(lines_of(r.out)[0], "Journal j.jsonl: 1 evaluation in 1 run, 0 of them taken from "
+                                  "earlier records; 1 distinct computation (decks), one row each");
 }
 
 } // namespace
