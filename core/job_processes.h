@@ -35,3 +35,12 @@ void stop_all_jobs();
 
 // How many jobs are running.
 int running_jobs();
+
+// Creates the folder name in the working directory (the same one for every call) and, from
+// here on, has a stop signal remove it with everything in it once every job is stopped, before
+// the program ends; a symbolic link in it is removed, never followed. Gives false, making
+// nothing, when the folder cannot be made or exists already. (On Windows the folder stays.)
+bool make_folder_removed_on_stop(const std::string& name);
+
+// From here on a stop signal leaves every folder made so far where it is.
+void keep_folders_on_stop();

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <vector>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -29,6 +32,11 @@ const char* const stop_names[] = {"SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT"};
 constexpr int stop_count = 4;
 char messages[stop_count][160]; // "<program>: stopped by SIGINT\n" ...
 std::size_t message_lengths[stop_count];
+
+// The folders a stop signal removes once the jobs are stopped: their names, each ended by a
+// NUL, in the folder open as folder_base. Changed only while the stop signals are blocked.
+std::vector<char> folder_names;
+int folder_base = -1;
 
 // Blocks the stop signals for the life of the object, so that the handler never sees the list
 // of groups half changed.
@@ -103,9 +111,48 @@ void stop_groups() {
     group_count = 0;
 }
 
-// Stops every job's tree, says which signal stopped the run, and ends it with 128 + sig.
+// Removes the listed folders with /bin/rm -rf, which removes a symbolic link and never follows
+// one, run from the folder they are in; a few hundred at a time, so that no argument list is
+// too long. Only async-signal-safe calls: the signal handler runs it. What rm cannot remove
+// (or no rm at all) leaves folders behind, as before.
+void remove_listed_folders() {
+    if (folder_base < 0 || folder_names.empty()) return;
+    constexpr int batch = 500;
+    static char rm[] = "rm";
+    static char force[] = "-rf";
+    static char ends[] = "--";
+    static char* argv[batch + 4];
+    char* next = folder_names.data();
+    char* const end = next + folder_names.size();
+    while (next < end) {
+        argv[0] = rm;
+        argv[1] = force;
+        argv[2] = ends;
+        int n = 3;
+        while (next < end && n < batch + 3) {
+            argv[n++] = next;
+            while (next < end && *next != '\0') ++next;
+            ++next;
+        }
+        argv[n] = nullptr;
+        pid_t pid = fork();
+        if (pid == 0) {
+            // Never relative to some other folder.
+            if (fchdir(folder_base) == 0) execve("/bin/rm", argv, environ);
+            _exit(127);
+        }
+        if (pid < 0) return;
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+// Stops every job's tree, removes the listed folders (the jobs wrote in them till now), says
+// which signal stopped the run, and ends it with 128 + sig.
 extern "C" void on_stop_signal(int sig) {
     stop_groups();
+    remove_listed_folders();
     for (int i = 0; i < stop_count; ++i) {
         if (stop_signals[i] == sig && write(2, messages[i], message_lengths[i]) < 0) break;
     }
@@ -274,3 +321,18 @@ void stop_all_jobs() {
 }
 
 int running_jobs() { return group_count; }
+
+bool make_folder_removed_on_stop(const std::string& name) {
+    BlockStops block;
+    // Made and listed with no stop signal between: none leaves it behind.
+    if (mkdir(name.c_str(), 0777) != 0) return false;
+    if (folder_base < 0) folder_base = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    folder_names.insert(folder_names.end(), name.begin(), name.end());
+    folder_names.push_back('\0');
+    return true;
+}
+
+void keep_folders_on_stop() {
+    BlockStops block;
+    folder_names.clear();
+}

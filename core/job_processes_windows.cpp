@@ -197,3 +197,11 @@ int running_jobs() {
     Hold hold;
     return static_cast<int>(running.size());
 }
+
+bool make_folder_removed_on_stop(const std::string& name) {
+    // The console's handler runs beside the program's own thread, which may be in the folder
+    // or writing to it: the folder stays, for the user to remove.
+    return CreateDirectoryA(name.c_str(), nullptr) != 0;
+}
+
+void keep_folders_on_stop() {}

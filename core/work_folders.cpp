@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "fatal.h"
+#include "job_processes.h"
 
 namespace fs = std::filesystem;
 
@@ -39,8 +40,7 @@ void refuse_existing_work_folders(long count) {
 }
 
 void make_work_folder(const std::string& name) {
-    std::error_code ec;
-    if (!fs::create_directory(name, ec)) fatal(ErrorKind::open_failure, name);
+    if (!make_folder_removed_on_stop(name)) fatal(ErrorKind::open_failure, name);
 }
 
 void empty_work_folder_up(const std::string& name) {

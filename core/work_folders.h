@@ -11,7 +11,8 @@ std::string work_folder_name(long k);
 // of the work folders of points 1 to count: such a folder is never reused or deleted.
 void refuse_existing_work_folders(long count);
 
-// Creates the folder; fatal (open failure) when it cannot, or when it exists already.
+// Creates the folder, which a stop signal removes from here on (see job_processes.h); fatal
+// (open failure) when it cannot, or when it exists already.
 void make_work_folder(const std::string& name);
 
 // Moves each entry of the folder up into the working folder, where it replaces what bears its

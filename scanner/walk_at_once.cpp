@@ -266,6 +266,7 @@ struct Walk {
         }
         if (failing != 0 && made[static_cast<std::size_t>(failing - 1)])
             empty_work_folder_up(work_folder_name(failing));
+        keep_folders_on_stop();
     }
 };
 
@@ -324,4 +325,5 @@ void walk_at_once(std::int32_t ISYS, std::int32_t IVERB, double WLOW, double WST
         run_command(clean, folder);
         empty_work_folder_up(folder);
     }
+    keep_folders_on_stop();
 }

@@ -128,6 +128,102 @@ TEST(Signals, StopEveryJobTreeThenEndWith128PlusTheSignal) {
             EXPECT_TRUE(wait_until(2, [&] { return !process_runs(pid); }))
                 << "grandchild " << pid << " still runs";
         EXPECT_FALSE(fs::exists(t.work / "N.out")) << "no listing written after the stop";
+        // A scan's points at once leave no work folder; one point after the other leaves its
+        // decks, as after a fatal error.
+        for (const std::string& f : files_in(t.work))
+            EXPECT_NE(f.rfind("rangewalk-point-", 0), 0u) << f << " left behind";
+        if (std::string(c.program) == RANGEWALK_EXE && std::string(c.jobs) != "") {
+            EXPECT_EQ(files_in(t.work), std::vector<std::string>{"template.gjf"});
+        }
+        if (std::string(c.jobs) == "") {
+            EXPECT_TRUE(fs::exists(t.work / "N.gjf")) << "the serial run's decks stay";
+        }
+    }
+}
+
+// A g16 that takes 0.2 s in the work folders of points 1 and 2 and 30 s in the others: a stop
+// signal finds two points recorded in the journal and the later ones' jobs running.
+struct SlowAfterTwoPoints {
+    Scratch scratch;
+    fs::path work, bin, log, journal;
+    SlowAfterTwoPoints() {
+        work = scratch.dir / "work";
+        bin = scratch.dir / "bin";
+        log = scratch.dir / "jobs.log";
+        journal = scratch.dir / "journal.jsonl";
+        fs::create_directories(work);
+        fs::create_directories(bin);
+        put_file(work / "template.gjf", water_template());
+        put_file(bin / "g16", "#!/bin/sh\nG16_SUBSTITUTE_DELAY=30\ncase \"$(pwd)\" in "
+                              "*point-1|*point-2) G16_SUBSTITUTE_DELAY=0.2;; esac\n"
+                              "export G16_SUBSTITUTE_DELAY\nexec '" + SUBSTITUTES +
+                              "/g16' \"$@\"\n");
+        fs::permissions(bin / "g16", fs::perms::owner_all);
+    }
+};
+
+std::vector<std::string> lines_of(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::istringstream in(get_file(file));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(Signals, StoppedScanAtOnceLeavesNoWorkFolderAndResumesFromItsJournal) {
+    struct Case {
+        const char* jobs;
+        std::size_t started; // jobs started when the signal is sent
+    } cases[] = {{"3", 9}, {"57", 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("RANGE_JOBS=") + c.jobs);
+        SlowAfterTwoPoints t;
+        // A folder of a point beyond the scan's is no work folder of this run: it stays.
+        fs::create_directories(t.work / "rangewalk-point-6" / "kept");
+        std::vector<std::string> env = {"G16_SUBSTITUTE_LOG=" + t.log.string(),
+                                        std::string("RANGE_JOBS=") + c.jobs,
+                                        "RANGE_JOURNAL=" + t.journal.string()};
+        StartedProgram p = start_program(t.work, RANGEWALK_EXE, {"0.1", "0.5", "0.1"}, env,
+                                         t.bin.string() + ":" + SUBSTITUTES);
+        bool started = wait_until(30, [&] {
+            std::size_t starts = 0;
+            for (const LogLine& l : read_log(t.log)) starts += l.what == "start";
+            return starts >= c.started && lines_of(t.journal).size() >= 2;
+        });
+        EXPECT_TRUE(started) << get_file(t.log);
+        std::string recorded = get_file(t.journal);
+        // A symbolic link in a work folder is removed, never followed.
+        fs::create_directories(t.scratch.dir / "outside");
+        put_file(t.scratch.dir / "outside" / "N.out", "kept");
+        fs::create_directory_symlink(t.scratch.dir / "outside", t.work / "rangewalk-point-3" / "link");
+        kill(p.pid, SIGTERM);
+        EXPECT_EQ(finish(p), 128 + SIGTERM);
+        EXPECT_EQ(get_file(p.err), "Rangewalk: stopped by SIGTERM\n");
+        std::vector<LogLine> log = read_log(t.log);
+        EXPECT_EQ(log.size(), c.started + 6) << "points 1 and 2 ended, the rest started only";
+        for (const LogLine& l : log)
+            EXPECT_TRUE(wait_until(2, [&] { return !process_runs(l.pid); }))
+                << "job " << l.pid << " still runs";
+        EXPECT_EQ((std::vector<std::string>{"rangewalk-point-6", "template.gjf"}),
+                  files_in(t.work));
+        EXPECT_TRUE(fs::exists(t.work / "rangewalk-point-6" / "kept"));
+        EXPECT_EQ(get_file(t.scratch.dir / "outside" / "N.out"), "kept");
+        EXPECT_EQ(get_file(t.journal), recorded) << "the journal as it was";
+        EXPECT_EQ(lines_of(t.journal).size(), 2u);
+
+        // Resumed: the two recorded points run no job, the other three do, and the transcript
+        // is the one a run from the start prints.
+        fs::remove_all(t.work / "rangewalk-point-6");
+        fs::remove(t.log);
+        Outcome again = run_program(t.work, RANGEWALK_EXE, {"0.1", "0.5", "0.1"},
+                                    {"G16_SUBSTITUTE_DELAY=0.2", "G16_SUBSTITUTE_LOG=" + t.log.string(),
+                                     std::string("RANGE_JOBS=") + c.jobs,
+                                     "RANGE_JOURNAL=" + t.journal.string()},
+                                    SUBSTITUTES);
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.out, get_file(std::string(GOLDEN_DIR) + "/rangewalk_0.1_0.5_0.1.txt"));
+        EXPECT_EQ(read_log(t.log).size(), 2u * 9) << "three points' jobs";
+        EXPECT_EQ(lines_of(t.journal).size(), 7u);
+        EXPECT_EQ(files_in(t.work), std::vector<std::string>{"template.gjf"});
     }
 }
 
