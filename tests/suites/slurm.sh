@@ -261,7 +261,8 @@ head -n 1 "$scratch/cancelled.report" | grep -q ": 1 evaluation in 1 run" ||
 [ "$(wc -l < "$d/journal.jsonl")" -eq 1 ] || fail "cancelled: the journal has $(wc -l < "$d/journal.jsonl") lines"
 echo "$me: a cancelled batch tuning in $((SECONDS - t)) s"
 
-# A batch scan with its 57 jobs at once, cancelled while they run: no process of it is left.
+# A batch scan with its 57 jobs at once, cancelled while they run: no process of it is left,
+# and no work folder of its points.
 t=$SECONDS
 d=$(new_run cancelled_scan)
 log=$scratch/cancelled_scan.log
@@ -278,6 +279,9 @@ cluster_wait_for 60 started_jobs 57 ||
 scancel "$id"
 cluster_wait_for 60 job_ended "$id" || fail "cancelled_scan: job $id still $(job_state "$id")"
 no_leftovers "the cancelled scan"
+left=$(cd "$d" && ls -d rangewalk-point-* 2>/dev/null || true)
+[ -z "$left" ] || fail "cancelled_scan: work folders left: $(echo $left)"
+[ -f "$d/template.gjf" ] || fail "cancelled_scan: the template is gone"
 grep -q '^end' "$log" && fail "cancelled_scan: a job ran to its end"
 echo "$me: a cancelled batch scan with 57 jobs running in $((SECONDS - t)) s"
 
