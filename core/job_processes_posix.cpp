@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <vector>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -34,8 +34,12 @@ char messages[stop_count][160]; // "<program>: stopped by SIGINT\n" ...
 std::size_t message_lengths[stop_count];
 
 // The folders a stop signal removes once the jobs are stopped: their names, each ended by a
-// NUL, in the folder open as folder_base. Changed only while the stop signals are blocked.
-std::vector<char> folder_names;
+// NUL, in the folder open as folder_base. Changed only while the stop signals are blocked;
+// plain memory, never freed, so that no destructor at the program's end can pull it from
+// under the handler.
+char* folder_names = nullptr;
+std::size_t folder_bytes = 0;
+std::size_t folder_room = 0;
 int folder_base = -1;
 
 // Blocks the stop signals for the life of the object, so that the handler never sees the list
@@ -116,14 +120,14 @@ void stop_groups() {
 // too long. Only async-signal-safe calls: the signal handler runs it. What rm cannot remove
 // (or no rm at all) leaves folders behind, as before.
 void remove_listed_folders() {
-    if (folder_base < 0 || folder_names.empty()) return;
+    if (folder_base < 0 || folder_bytes == 0) return;
     constexpr int batch = 500;
     static char rm[] = "rm";
     static char force[] = "-rf";
     static char ends[] = "--";
     static char* argv[batch + 4];
-    char* next = folder_names.data();
-    char* const end = next + folder_names.size();
+    char* next = folder_names;
+    char* const end = next + folder_bytes;
     while (next < end) {
         argv[0] = rm;
         argv[1] = force;
@@ -327,12 +331,21 @@ bool make_folder_removed_on_stop(const std::string& name) {
     // Made and listed with no stop signal between: none leaves it behind.
     if (mkdir(name.c_str(), 0777) != 0) return false;
     if (folder_base < 0) folder_base = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    folder_names.insert(folder_names.end(), name.begin(), name.end());
-    folder_names.push_back('\0');
+    std::size_t need = folder_bytes + name.size() + 1;
+    if (need > folder_room) {
+        std::size_t room = need > 2 * folder_room ? need + 256 : 2 * folder_room;
+        char* grown = static_cast<char*>(std::realloc(folder_names, room));
+        // No room to list it: the folder stays after a signal, as it always did.
+        if (grown == nullptr) return true;
+        folder_names = grown;
+        folder_room = room;
+    }
+    std::memcpy(folder_names + folder_bytes, name.c_str(), name.size() + 1);
+    folder_bytes = need;
     return true;
 }
 
 void keep_folders_on_stop() {
     BlockStops block;
-    folder_names.clear();
+    folder_bytes = 0;
 }
