@@ -349,24 +349,29 @@ TEST(JournalRuns, JobsAtOnceRecordAndTakePointsToo) {
     Outcome broken = p.run(WALK, {}, J + " RANGE_JOBS=4 G16SUB_FAIL=nolisting G16SUB_FAIL_DECK=N+1 G16SUB_FAIL_CODE=05000");
     EXPECT_EQ(broken.status, 2);
     std::vector<JournalRecord> before = p.records();
-    ASSERT_EQ(before.size(), 9u) << "the points before the failing one, in grid order";
+    // The points before the failing one, in grid order; then, however far the later points had
+    // come when it failed, those of them whose jobs had all ended (never the failing one).
+    ASSERT_GE(before.size(), 9u);
+    std::vector<std::string> recorded;
     for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(before[i].k, field_i(static_cast<long long>(500 * (i + 1)), 5, 5));
+        if (i < 9) EXPECT_EQ(before[i].k, field_i(static_cast<long long>(500 * (i + 1)), 5, 5));
+        else EXPECT_GT(before[i].k, "05000");
         EXPECT_EQ(before[i].jobs.size(), 3u);
         for (const JobRecord& job : before[i].jobs) EXPECT_EQ(job.status, 0) << job.command;
+        recorded.push_back(before[i].k);
     }
     Outcome again = p.run(WALK, {}, J + " RANGE_JOBS=4");
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, golden("rangewalk_noargs"));
-    EXPECT_EQ(taken(again.err), 9);
+    EXPECT_EQ(taken(again.err), static_cast<int>(before.size()));
     std::vector<std::string> codes;
     for (int k = 5000; k <= 9500; k += 500) {
         char c[8];
         std::snprintf(c, sizeof c, "%05d", k);
-        codes.push_back(c);
+        if (std::find(recorded.begin(), recorded.end(), c) == recorded.end()) codes.push_back(c);
     }
     EXPECT_EQ(sorted(again.jobs), sorted(jobs_for(codes)));
-    EXPECT_EQ(p.records().size(), 9u + 19);
+    EXPECT_EQ(p.records().size(), before.size() + 19);
 
     // The tuner's jobs at once, resumed from the scan's journal: nothing in common but the
     // decks of points both evaluate.
