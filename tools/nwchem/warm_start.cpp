@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -69,15 +70,12 @@ bool write_by_rename(const fs::path& target, const std::string& text, std::strin
 }
 
 // The last line of a key file: the size and a hash of the orbitals it was written with, so that
-// a changed or damaged movecs file is never taken (NWChem may hang on one).
+// a changed or damaged movecs file is never taken (NWChem may hang on one). The standard
+// library's hash: another build of the adapter may hash otherwise, which only means a cold start.
 std::string orbitals_check(const std::string& orbitals) {
-    std::uint64_t h = 1469598103934665603ull; // FNV-1a, 64 bits
-    for (unsigned char c : orbitals) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
     std::ostringstream s;
-    s << "movecs bytes " << orbitals.size() << " fnv1a " << std::hex << h << "\n";
+    s << "movecs bytes " << orbitals.size() << " hash " << std::hex
+      << std::hash<std::string>{}(orbitals) << "\n";
     return s.str();
 }
 
