@@ -6,6 +6,8 @@
 #include <vector>
 #include <windows.h>
 
+#include "cmd_exe_windows.h"
+
 namespace {
 
 struct Running {
@@ -96,14 +98,8 @@ void stop_jobs_on_signals(const char* program) {
 }
 
 long start_job(const std::string& command, const std::string& folder) {
-    std::string text = command;
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    char sysdir[MAX_PATH + 1];
-    UINT n = GetSystemDirectoryA(sysdir, sizeof sysdir);
-    if (n == 0 || n > MAX_PATH) return -1;
-    std::string line = std::string(sysdir, n) + "\\cmd.exe /c " + text;
+    std::string line;
+    if (!cmd_exe_line(command, line)) return -1;
 
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
     STARTUPINFOA si;

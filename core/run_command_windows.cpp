@@ -4,18 +4,12 @@
 #include <cstdio>
 #include <windows.h>
 
+#include "cmd_exe_windows.h"
 #include "job_processes.h"
 
 int run_command(const std::string& command) {
-    std::string text = command;
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    std::fflush(stdout);
-    std::fflush(stderr);
-
-    char sysdir[MAX_PATH + 1];
-    UINT n = GetSystemDirectoryA(sysdir, sizeof sysdir);
-    if (n == 0 || n > MAX_PATH) return -1;
-    std::string line = std::string(sysdir, n) + "\\cmd.exe /c " + text;
+    std::string line;
+    if (!cmd_exe_line(command, line)) return -1;
 
     STARTUPINFOA si;
     ZeroMemory(&si, sizeof si);
