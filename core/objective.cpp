@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "deck.h"
@@ -11,6 +12,14 @@
 #include "jobs_at_once.h"
 #include "listing.h"
 #include "console.h"
+
+RunSettings settings_from_environment() {
+    RunSettings run;
+    run.criterion = criterion_setting(std::getenv("RANGE_CRITERION"));
+    run.multiplicities = multiplicity_setting(std::getenv("RANGE_MULTIPLICITIES"));
+    run.at_once = jobs_at_once_setting();
+    return run;
+}
 
 JPoint combine(double HOMO_N, double HOMO_NP1, double E_N, double E_NM1, double E_NP1) {
     JPoint P;

@@ -33,6 +33,11 @@ struct RunSettings {
     Journal* journal = nullptr; // RANGE_JOURNAL: evaluations recorded, and taken when known
 };
 
+// The settings both programs read from the environment, in this order, before any deck is
+// written: RANGE_CRITERION, RANGE_MULTIPLICITIES, RANGE_JOBS. Fatal (bad setting) on a value
+// that is refused, naming the variable.
+RunSettings settings_from_environment();
+
 // The steps both variants share: decks, the jobs, the values read. Analyses the template at
 // the first call of a run; fatal with the no-charge-line error before any deck is written.
 // With run.at_once above 1 the jobs run at once, at most that many at a time.

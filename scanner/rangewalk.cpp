@@ -1,6 +1,5 @@
 // Rangewalk: prints J and J^2 on a grid of w.
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -12,7 +11,6 @@
 #include "folder_lock.h"
 #include "job_processes.h"
 #include "jobs.h"
-#include "jobs_at_once.h"
 #include "journal.h"
 #include "numread.h"
 #include "objective.h"
@@ -45,10 +43,7 @@ int rangewalk_main(int argc, char** argv) {
     if (!all_blanks(slot[2])) read_double(slot[2], "argument 3", WSTEP);
     if (!all_blanks(slot[3])) read_int(slot[3], "argument 4", IVERB);
     check_walk(WLOW, WHIGH, WSTEP);
-    RunSettings run;
-    run.criterion = criterion_setting(std::getenv("RANGE_CRITERION"));
-    run.multiplicities = multiplicity_setting(std::getenv("RANGE_MULTIPLICITIES"));
-    run.at_once = jobs_at_once_setting();
+    RunSettings run = settings_from_environment();
     // The journal, when one is named: its name is a setting, read with the others; the file is
     // read once the folder is ours, before any evaluation, so that a bad one costs nothing.
     std::optional<std::string> journal_path = journal_setting();

@@ -1,6 +1,5 @@
 // Rangefit: tunes w by Brent's method on J^2.
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -12,7 +11,6 @@
 #include "folder_lock.h"
 #include "job_processes.h"
 #include "jobs.h"
-#include "jobs_at_once.h"
 #include "journal.h"
 #include "numread.h"
 #include "objective.h"
@@ -42,10 +40,7 @@ int rangefit_main(int argc, char** argv) {
     double WINIT = WLOW + (WHIGH - WLOW) * 0.5;
     if (!all_blanks(slot[2])) read_double(slot[2], "argument 3", WINIT);
     if (!all_blanks(slot[3])) read_double(slot[3], "argument 4", WTOL);
-    RunSettings run;
-    run.criterion = criterion_setting(std::getenv("RANGE_CRITERION"));
-    run.multiplicities = multiplicity_setting(std::getenv("RANGE_MULTIPLICITIES"));
-    run.at_once = jobs_at_once_setting();
+    RunSettings run = settings_from_environment();
     // The journal, when one is named: its name is a setting, read with the others; the file is
     // read once the folder is ours, before any evaluation, so that a bad one costs nothing.
     std::optional<std::string> journal_path = journal_setting();
