@@ -23,17 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const TEMPLATE = "%mem=1GB\n"
-                             "# LC-wPBE/6-31G(d) scf=tight\n"
-                             "\n"
-                             "water\n"
-                             "\n"
-                             "0 1\n"
-                             "O   0.000000   0.000000   0.117300\n"
-                             "H   0.000000   0.757200  -0.469200\n"
-                             "H   0.000000  -0.757200  -0.469200\n"
-                             "\n";
-
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
@@ -54,7 +43,7 @@ Timed run(const std::string& program, const std::string& jobs) {
         std::exit(2);
     }
     fs::path dir = t;
-    std::ofstream(dir / "template.gjf", std::ios::binary) << TEMPLATE;
+    fs::copy_file(TEST_DATA_DIR "/water.gjf", dir / "template.gjf");
     std::ofstream(dir / ".stdin", std::ios::binary) << "\n";
     std::string cmd = "cd '" + dir.string() + "' && PATH='" SUBSTITUTE_DIR "':\"$PATH\" " +
                       "G16_SUBSTITUTE_DELAY=0.5 RANGE_JOBS='" + jobs + "' '" + program +

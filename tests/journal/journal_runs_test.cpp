@@ -17,6 +17,7 @@
 
 #include "format.h"
 #include "journal.h"
+#include "test_data.h"
 
 namespace fs = std::filesystem;
 
@@ -41,17 +42,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
-const char* const template_a = "%mem=1GB\n"
-                               "# LC-wPBE/6-31G(d) scf=tight\n"
-                               "\n"
-                               "water\n"
-                               "\n"
-                               "0 1\n"
-                               "O   0.000000   0.000000   0.117300\n"
-                               "H   0.000000   0.757200  -0.469200\n"
-                               "H   0.000000  -0.757200  -0.469200\n"
-                               "\n";
-
 struct Outcome {
     int status = -1;
     std::string out, err;
@@ -61,7 +51,7 @@ struct Outcome {
 // A working folder of its own (mkdtemp) with the template, removed at the end.
 struct Place {
     fs::path dir;
-    explicit Place(const std::string& tmpl = template_a) {
+    explicit Place(const std::string& tmpl = water_template()) {
         std::string name = (fs::temp_directory_path() / "range-journal-runs-XXXXXX").string();
         if (mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
         dir = name;
@@ -289,7 +279,7 @@ TEST(JournalRuns, ScanAndTuningTakeEachOthersPoints) {
 }
 
 TEST(JournalRuns, AJournalOfAnotherTemplateGivesNothing) {
-    std::string other = template_a;
+    std::string other = water_template();
     other.replace(other.find("water"), 5, "water, tighter");
     Place plain(other);
     Outcome computed = plain.run(WALK, {"0.1", "0.3", "0.1"});
