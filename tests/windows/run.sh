@@ -140,10 +140,26 @@ run_case() {
     mkdir -p "$dir"
     cp "$TEMPLATE" "$dir/template.gjf"
     printf '%s' "$input" >"$TMP/$name.stdin"
-    local rc=0
-    (cd "$dir" && env ${envs[@]+"${envs[@]}"} "$WINE" "$BIN/$program.exe" "$@" \
-        <"$TMP/$name.stdin" >"$TMP/$name.out" 2>"$TMP/$name.err") || rc=$?
+    local rc attempt
+    for attempt in 1 2; do
+        rc=0
+        [ "$attempt" = 1 ] || rm -f "$dir"/N.* "$dir"/N-1.* "$dir"/N+1.*
+        (cd "$dir" && env ${envs[@]+"${envs[@]}"} "$WINE" "$BIN/$program.exe" "$@" \
+            <"$TMP/$name.stdin" >"$TMP/$name.out" 2>"$TMP/$name.err") || rc=$?
+        wine_missed_program "$name" || break
+    done
     echo "$rc" >"$TMP/$name.rc"
+}
+
+# Wine's cmd.exe now and then fails to find a program that is on its search path ("Can't
+# recognize 'g16 N+1.gjf N+1.out' as an internal or external command"), which Windows does not
+# do: such a run is made once more, with the same checks, and the suite says so.
+wine_missed_program() {
+    if grep -q "^Can't recognize '" "$TMP/$1.err" 2>/dev/null; then
+        echo "note: $1: Wine's cmd.exe did not find a program on its path; running it again" >&2
+        return 0
+    fi
+    return 1
 }
 
 expect_status() {
@@ -482,10 +498,14 @@ else
     dir=$TMP/$name
     mkdir -p "$dir"
     cp "$prefix/share/doc/rangefit/examples/water/template.gjf" "$dir/"
-    rc=0
-    (cd "$dir" && WINEPATH=$(winpath "$prefix/libexec/rangefit") \
-        "$WINE" "$prefix/bin/Rangewalk.exe" 0.1 0.5 0.1 \
-        <<<"" >"$TMP/$name.out" 2>"$TMP/$name.err") || rc=$?
+    for attempt in 1 2; do
+        rc=0
+        [ "$attempt" = 1 ] || rm -f "$dir"/N.* "$dir"/N-1.* "$dir"/N+1.*
+        (cd "$dir" && WINEPATH=$(winpath "$prefix/libexec/rangefit") \
+            "$WINE" "$prefix/bin/Rangewalk.exe" 0.1 0.5 0.1 \
+            <<<"" >"$TMP/$name.out" 2>"$TMP/$name.err") || rc=$?
+        wine_missed_program "$name" || break
+    done
     echo "$rc" >"$TMP/$name.rc"
     expect_status $name 0
     # The golden transcript of the same scan on Linux.
